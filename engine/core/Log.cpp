@@ -68,9 +68,8 @@ std::vector<std::string> Log::Capture::Lines() const {
 
 bool Log::Capture::Contains(std::string_view fragment) const {
     std::lock_guard lock(mutex_);
-    return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) {
-        return l.find(fragment) != std::string::npos;
-    });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
 }
 
 int Log::Capture::Count(std::string_view line) const {

@@ -10,7 +10,7 @@ namespace zv {
 /// The debug log: every line goes to standard error and, once a file is opened, to zorvane.log.
 /// Lines are written exactly as given: the game's own log lines are part of its behaviour.
 class Log {
-public:
+  public:
     /// Writes one line (no newline needed).
     static void Print(std::string_view line);
 
@@ -22,7 +22,7 @@ public:
 
     /// Collects every line printed while it lives, for tests.
     class Capture {
-    public:
+      public:
         Capture();
         ~Capture();
         Capture(const Capture&) = delete;
@@ -34,7 +34,7 @@ public:
         int Count(std::string_view line) const;
         void Clear();
 
-    private:
+      private:
         friend class Log;
         mutable std::mutex mutex_;
         std::vector<std::string> lines_;
