@@ -1,0 +1,45 @@
+#include "engine/net/HttpRequest.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+
+namespace zv {
+
+namespace {
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
+
+HttpRequest::~HttpRequest() = default;
+
+std::string HttpRequest::header(std::string_view name) const {
+    for (const auto& [n, v] : responseHeaders_) {
+        if (SameName(n, name)) return v;
+    }
+    return {};
+}
+
+void HttpRequest::Cancel() {
+    // The callback may hold the last reference to this request, so it dies only on the way out.
+    HttpCallback dropped = std::move(callback_);
+    callback_ = nullptr;
+    if (client_) client_->Drop(*this);
+}
+
+void HttpRequest::Finish(bool ok, std::string error) {
+    done_ = true;
+    ok_ = ok;
+    error_ = ok ? std::string() : std::move(error);
+    if (ok) return;
+    body_.clear();  // a half-received answer is no answer
+    if (error_ != "cancelled") Log::Print("http: " + what_ + " failed: " + error_);
+}
+
+}  // namespace zv
