@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Routine.h"
+
 struct curl_slist;
 
 namespace zv {
@@ -84,6 +86,12 @@ class HttpRequest {
 /// A predicate for routines waiting on a request: ready when it is done, or when there is none.
 inline bool IsReady(const std::shared_ptr<HttpRequest>& r) {
     return !r || r->done();
+}
+
+/// Lets a routine wait for an answer: `co_await request;` resumes once it is done (answered,
+/// failed, timed out or cancelled). The request's callback, if any, has run by then.
+inline WaitUntil operator co_await(std::shared_ptr<HttpRequest> r) {
+    return WaitUntil([r = std::move(r)] { return IsReady(r); });
 }
 
 }  // namespace zv
