@@ -32,6 +32,7 @@ class RoutineHttp : public ::testing::Test {
     void SetUp() override {
         server_.Get("/ping",
                     [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+        server_.set_keep_alive_max_count(1);  // no idle connection holds up stop()
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())
