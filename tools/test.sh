@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds Zorvane (installing what it needs) and runs every test: the normal build, then the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the benchmarks' figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON \
+  -DZORVANE_BENCH=OFF > /dev/null
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j"$jobs" --timeout 900)
+
+if [ -x build/bench/engine_bench ]; then
+  build/bench/engine_bench --benchmark_min_time=0.05 | tail -n 3
+fi
