@@ -31,6 +31,11 @@ World::World() : previous_(g_current) {
 }
 
 World::~World() {
+    Clear();
+    if (g_current == this) g_current = previous_;
+}
+
+void World::Clear() {
     std::vector<GameObject*> all;
     for (auto& o : objects_)
         all.push_back(o.get());

@@ -41,6 +41,9 @@ class World {
     /// The world in use (the last one made that is still alive).
     static World* Current();
 
+    /// Removes every object at once (their OnDestroy runs), survivors included.
+    void Clear();
+
     /// Runs one frame of 1/60 s real time (game time scaled by the time scale).
     void Frame();
     /// Runs `n` frames.
