@@ -1,0 +1,296 @@
+#include "engine/input/InputRouter.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace zv {
+
+namespace {
+
+bool Alive(const Component* c) {
+    return c && c->isActiveAndEnabled() && !c->gameObject()->destroyed();
+}
+
+template <class T>
+T* FirstAlive(const GameObject* obj) {
+    for (T* c : obj->GetComponents<T>())
+        if (Alive(c)) return c;
+    return nullptr;
+}
+
+Image* RaycastImage(const GameObject* obj) {
+    for (Image* img : obj->GetComponents<Image>())
+        if (img->raycastTarget && Alive(img)) return img;
+    return nullptr;
+}
+
+// Active objects in draw order: roots in order, each object before its children.
+void Collect(Transform& t, std::vector<GameObject*>& out) {
+    GameObject* obj = t.gameObject();
+    if (!obj->activeInHierarchy() || obj->destroyed()) return;
+    out.push_back(obj);
+    for (Transform* child : t.children())
+        Collect(*child, out);
+}
+
+std::vector<GameObject*> DrawOrder(World& world) {
+    std::vector<GameObject*> out;
+    for (Transform* root : world.roots())
+        Collect(*root, out);
+    return out;
+}
+
+// Whether a world point lies on an object's pointer area: its RectTransform rect, else the
+// rect of its image.
+bool Hits(GameObject* obj, Vec2 world) {
+    Rect area;
+    if (auto* rt = obj->GetComponent<RectTransform>()) {
+        rt->Layout();
+        area = rt->rect();
+    } else if (Image* img = obj->GetComponent<Image>()) {
+        area = img->LocalRect();
+    } else {
+        return false;
+    }
+    return area.width > 0 && area.height > 0 &&
+           area.Contains(obj->transform().InverseTransformPoint(world));
+}
+
+}  // namespace
+
+InputRouter::InputRouter(World& world) : world_(world) {
+    hook_ = world_.AddHook(Phase::Input, [this] { Process(); });
+    world_.SetService<InputRouter>(this);
+}
+
+InputRouter::~InputRouter() {
+    world_.RemoveHook(hook_);
+    if (world_.Service<InputRouter>() == this) world_.SetService<InputRouter>(nullptr);
+}
+
+void InputRouter::PointerDown(Vec2 screen) {
+    queue_.push_back({Type::Down, screen});
+}
+
+void InputRouter::PointerMove(Vec2 screen) {
+    queue_.push_back({Type::Move, screen});
+}
+
+void InputRouter::PointerUp(Vec2 screen) {
+    queue_.push_back({Type::Up, screen});
+}
+
+void InputRouter::Process() {
+    // Events that behaviours inject while these are routed wait for the next frame.
+    std::vector<Event> events;
+    events.swap(queue_);
+    for (const Event& ev : events) {
+        switch (ev.type) {
+            case Type::Down:
+                Down(ev.screen);
+                break;
+            case Type::Move:
+                Move(ev.screen);
+                break;
+            case Type::Up:
+                Up(ev.screen);
+                break;
+        }
+    }
+}
+
+PointerEventData InputRouter::MakeEvent(Vec2 screen) const {
+    PointerEventData e;
+    e.position = screen;
+    e.pressPosition = pressPosition_;
+    e.delta = screen - lastPosition_;
+    e.worldPosition = Vec3(Canvas::ScreenToWorld(screen));
+    e.pointerPress = press_.get();
+    return e;
+}
+
+template <class Fn>
+void InputRouter::ToBehaviours(Fn fn) {
+    GameObject* obj = press_.get();
+    if (!obj || obj->destroyed() || !obj->activeInHierarchy()) return;
+    std::vector<Ref<Behaviour>> receivers;
+    for (Behaviour* b : obj->GetComponents<Behaviour>())
+        receivers.emplace_back(b);
+    for (auto& r : receivers) {
+        Behaviour* b = r.get();
+        if (Alive(b)) fn(*b);
+    }
+}
+
+void InputRouter::Down(Vec2 screen) {
+    if (held_) Up(lastPosition_);  // the release of the last gesture never came
+    RectTransform::LayoutAll(world_);
+    pressPosition_ = lastPosition_ = screen;
+    held_ = true;
+    scrolling_ = false;
+    press_.reset();
+    button_.reset();
+    scroll_.reset();
+    PointerEventData e = MakeEvent(screen);
+    if (PressUi(e) || PressCollider(e) || PressScroll(e)) return;
+    held_ = false;
+    kind_ = Kind::None;
+}
+
+bool InputRouter::PressUi(const PointerEventData& pressEvent) {
+    Vec2 at = pressEvent.worldPosition.xy();
+    GameObject* hit = nullptr;
+    for (GameObject* obj : DrawOrder(world_))
+        if ((FirstAlive<Button>(obj) || RaycastImage(obj)) && Hits(obj, at)) hit = obj;
+    if (!hit) return false;
+
+    kind_ = Kind::Ui;
+    press_ = hit;
+    std::vector<ScrollRect*> views;
+    for (ScrollRect* s : world_.FindObjectsOfType<ScrollRect>())
+        if (Alive(s)) views.push_back(s);
+    Button* button = nullptr;
+    ScrollRect* view = nullptr;
+    for (Transform* t = &hit->transform(); t && !(button && view); t = t->parent()) {
+        GameObject* obj = t->gameObject();
+        if (!button) button = FirstAlive<Button>(obj);
+        if (!view) view = FirstAlive<ScrollRect>(obj);
+        for (ScrollRect* s : views)
+            if (!view && s->content() == t) view = s;
+    }
+    button_ = button;
+    scroll_ = view;
+    if (view) view->StopMovement();  // a press stops a gliding list
+    if (button) button->SetPressed(true);
+
+    PointerEventData e = pressEvent;
+    e.pointerPress = hit;
+    ToBehaviours([&](Behaviour& b) { b.OnPointerDown(e); });
+    return true;
+}
+
+bool InputRouter::PressCollider(const PointerEventData& pressEvent) {
+    auto* physics = world_.Service<PhysicsWorld>();
+    if (!physics) return false;
+    Vec2 at = pressEvent.worldPosition.xy();
+    std::vector<GameObject*> candidates;
+    for (Collider2D* c : physics->OverlapPoint(at)) {
+        if (!Alive(c)) continue;
+        // Colliders with nobody to tell (walls, the board) let the press through.
+        GameObject* obj = c->gameObject();
+        if (FirstAlive<Behaviour>(obj)) candidates.push_back(obj);
+    }
+    if (candidates.empty()) return false;
+    GameObject* top = nullptr;
+    for (GameObject* obj : DrawOrder(world_))
+        for (GameObject* c : candidates)
+            if (c == obj) top = obj;
+    if (!top) return false;
+
+    kind_ = Kind::Collider;
+    press_ = top;
+    PointerEventData e = pressEvent;
+    e.pointerPress = top;
+    ToBehaviours([&](Behaviour& b) { b.OnPointerDown(e); });
+    return true;
+}
+
+bool InputRouter::PressScroll(const PointerEventData& pressEvent) {
+    ScrollRect* top = nullptr;
+    for (GameObject* obj : DrawOrder(world_))
+        if (ScrollRect* s = FirstAlive<ScrollRect>(obj);
+            s && s->ViewportContainsScreenPoint(pressEvent.position))
+            top = s;
+    if (!top) return false;
+    kind_ = Kind::Scroll;
+    scroll_ = top;
+    scrolling_ = true;
+    PointerEventData e = pressEvent;
+    e.pointerPress = top->gameObject();
+    top->OnBeginDrag(e);
+    return true;
+}
+
+void InputRouter::HandOverToScroll(const PointerEventData& e) {
+    scrolling_ = true;
+    if (Button* b = button_.get()) b->SetPressed(false);
+    button_.reset();  // no click from this gesture any more
+    ScrollRect* view = scroll_.get();
+    if (!Alive(view)) return;
+    // The drag starts where the press did, so the content stays under the finger.
+    PointerEventData start = e;
+    start.position = pressPosition_;
+    start.delta = {};
+    start.worldPosition = Vec3(Canvas::ScreenToWorld(pressPosition_));
+    view->OnBeginDrag(start);
+    view->OnDrag(e);
+}
+
+void InputRouter::Move(Vec2 screen) {
+    if (!held_) return;
+    PointerEventData e = MakeEvent(screen);
+    lastPosition_ = screen;
+    switch (kind_) {
+        case Kind::Ui: {
+            if (scrolling_) {
+                if (ScrollRect* view = scroll_.get(); Alive(view)) view->OnDrag(e);
+                return;
+            }
+            if (scroll_ && (screen - pressPosition_).Length() > dragThreshold) {
+                HandOverToScroll(e);
+                return;
+            }
+            if (Button* b = button_.get())
+                b->SetPressed(Alive(b) && Hits(b->gameObject(), e.worldPosition.xy()));
+            ToBehaviours([&](Behaviour& b) { b.OnPointerDrag(e); });
+            break;
+        }
+        case Kind::Collider:
+            ToBehaviours([&](Behaviour& b) { b.OnPointerDrag(e); });
+            break;
+        case Kind::Scroll:
+            if (ScrollRect* view = scroll_.get(); Alive(view)) view->OnDrag(e);
+            break;
+        case Kind::None:
+            break;
+    }
+}
+
+void InputRouter::Up(Vec2 screen) {
+    if (!held_) return;
+    PointerEventData e = MakeEvent(screen);
+    lastPosition_ = screen;
+    held_ = false;
+    Kind kind = kind_;
+    kind_ = Kind::None;
+    ScrollRect* view = scroll_.get();
+    if (scrolling_ && Alive(view)) view->OnEndDrag(e);
+
+    if (kind == Kind::Ui || kind == Kind::Collider) {
+        Ref<Button> button = button_;
+        bool click = false;
+        if (Button* b = button.get()) {
+            click = Alive(b) && b->interactable() && b->pressed() &&
+                    Hits(b->gameObject(), e.worldPosition.xy());
+            b->SetPressed(false);
+        }
+        ToBehaviours([&](Behaviour& b) { b.OnPointerUp(e); });
+        // The up handlers may have hidden or removed the button.
+        if (Button* b = button.get(); click && Alive(b)) b->Click();
+    }
+    press_.reset();
+    button_.reset();
+    scroll_.reset();
+    scrolling_ = false;
+}
+
+}  // namespace zv
