@@ -18,7 +18,8 @@ struct PointerEventData;
 /// scrolling its board) is never pulled back, and a drag or glide carries on from wherever code
 /// put the content. Positions and velocities are in the units of the content's parent.
 ///
-/// Content without a RectTransform has no bounds: it scrolls freely, without limits.
+/// Content without a RectTransform has no bounds: it scrolls freely, without limits. The glide
+/// runs on real time, so a scroll view still scrolls while the game is paused.
 class ScrollRect : public Component {
   public:
     enum class MovementType {
