@@ -153,10 +153,11 @@ struct PushCase {
     const char* name;
     Vec2 boxAt, boxSize;
     Vec2 ballAt;
-    Vec2 stepPerFrame;      // code moves the box by this each frame...
-    float degreesPerFrame;  // ...and turns it by this
-    bool floor;             // the ball rests on a floor beside the box
-    float minSpeed;         // the ball's speed, once pushed, at least
+    Vec2 stepPerFrame;           // code moves the box by this each frame...
+    float degreesPerFrame;       // ...and turns it by this
+    bool floor;                  // the ball rests on a floor beside the box
+    float minSpeed;              // the ball's speed, once pushed, at least
+    bool kinematicBody = false;  // the box has a kinematic Rigidbody2D (a frozen bumper)
 };
 
 class PhysicsPush : public PhysicsBodies, public ::testing::WithParamInterface<PushCase> {};
@@ -165,6 +166,7 @@ TEST_P(PhysicsPush, CodeMovedColliderPushesRestingBall) {
     const PushCase& pc = GetParam();
     if (pc.floor) Edge({{-6, 0}, {6, 0}});
     GameObject* box = Box(pc.boxAt, pc.boxSize);
+    if (pc.kinematicBody) box->AddComponent<Rigidbody2D>()->SetKinematic(true);
     GameObject* ball = Ball(pc.ballAt);
     world_.Frames(60);  // settle
     const Vec2 start = Pos(ball);
@@ -193,6 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A lift: the box rises 0.1 a frame under the ball.
         PushCase{
             "lift", {0, 0}, {2, 0.4f}, {0, 0.2f + kBallRadius + 0.01f}, {0, 0.1f}, 0, false, 5},
+        // The same lift as a frozen bumper on a board that code scrolls.
+        PushCase{"kinematic_body_lift",
+                 {0, 0},
+                 {2, 0.4f},
+                 {0, 0.2f + kBallRadius + 0.01f},
+                 {0, 0.1f},
+                 0,
+                 false,
+                 5,
+                 true},
         // A pusher: the box slides 0.1 a frame into a ball resting on the floor.
         PushCase{"pusher", {-1.5f, 1.01f}, {0.4f, 2}, {0, kBallRadius}, {0.1f, 0}, 0, true, 5}),
     [](const auto& info) { return std::string(info.param.name); });
