@@ -8,12 +8,14 @@ namespace zv {
 
 class Sprite;
 
-/// Where a text block sits inside its rectangle.
+/// Where a text block sits inside its rectangle (rows of three, top to bottom).
+// clang-format off
 enum class TextAnchor {
     UpperLeft, UpperCenter, UpperRight,
     MiddleLeft, MiddleCenter, MiddleRight,
     LowerLeft, LowerCenter, LowerRight
 };
+// clang-format on
 
 struct TextStyle {
     float fontSize = 40;  ///< in canvas units
@@ -21,7 +23,9 @@ struct TextStyle {
     TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 
-/// A vertex in the local space of the object being drawn; uv in [0, 1] of the sprite.
+/// A vertex in the local space of the object being drawn; uv in [0, 1] of the sprite, (0, 0) at
+/// its lower-left corner, (1, 1) at its upper-right (values outside are clamped: a repeating
+/// texture is drawn as several pieces).
 struct Vertex {
     Vec2 position;
     Vec2 uv;
@@ -32,7 +36,7 @@ struct Vertex {
 /// (canvas units for objects under a canvas); the context maps world to the screen through
 /// the main camera.
 class RenderContext {
-public:
+  public:
     virtual ~RenderContext() = default;
     /// Draws `sprite` stretched over `rect`, tinted by `tint` (alpha included).
     virtual void DrawSprite(const Sprite& sprite, const Affine2D& localToWorld, Rect rect,

@@ -1,0 +1,78 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace zv {
+
+class Sprite;
+
+/// The renderer's sprite textures. Drawn sprites are rasterised once by cairo at the current
+/// raster scale (output pixels per canvas unit) and packed several to a texture page; sprites
+/// cut from pixels get a texture each, freed when they go undrawn for a while. Looked up by
+/// Sprite::id().
+class SpriteAtlas {
+  public:
+    static constexpr int kMaxTextureSize = 4096;
+
+    /// Where a sprite's pixels sit; `texture` is null for a sprite that cannot be drawn.
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect rect{};  ///< the sprite's pixels inside the texture
+        int textureWidth = 0, textureHeight = 0;
+        bool ownTexture = false;
+        bool fromPixels = false;
+        long lastUsed = 0;
+    };
+
+    explicit SpriteAtlas(SDL_Renderer* renderer);
+    ~SpriteAtlas();
+    SpriteAtlas(const SpriteAtlas&) = delete;
+    SpriteAtlas& operator=(const SpriteAtlas&) = delete;
+
+    /// The texture region of `sprite`, made on first use.
+    const Entry& Get(const Sprite& sprite);
+    /// Sets the raster scale; a change drops every texture (they are made again on use).
+    void SetScale(float scale);
+    float scale() const { return scale_; }
+    /// Ends a frame: textures of pixel sprites unused for a few seconds are freed.
+    void EndFrame();
+    /// Frees every texture.
+    void Clear();
+    size_t pageCount() const { return pages_.size(); }
+    /// Sprites that have a texture (or a note that they cannot have one).
+    size_t size() const { return entries_.size(); }
+
+    /// Rasterises a drawn sprite at `scale` pixels per canvas unit (capped so that neither side
+    /// passes `maxSide`) into straight-alpha ARGB8888 pixels, row by row from the top. Empty
+    /// when the sprite has no draw function or no area.
+    static std::vector<uint32_t> Rasterise(const Sprite& sprite, float scale, int maxSide,
+                                           int* width, int* height);
+
+  private:
+    struct Shelf {
+        int y, height, x;
+    };
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        std::vector<Shelf> shelves;
+        int nextY = 0;
+    };
+
+    Entry Make(const Sprite& sprite);
+    bool Place(int w, int h, Page** page, SDL_Point* at);
+    SDL_Texture* NewTexture(int w, int h);
+
+    SDL_Renderer* renderer_;
+    int pageSize_ = 2048;
+    int maxSide_ = kMaxTextureSize;
+    float scale_ = 1;
+    long frame_ = 0;
+    std::vector<Page> pages_;
+    std::unordered_map<uint64_t, Entry> entries_;
+};
+
+}  // namespace zv

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/render/SpriteAtlas.h"
+#include "support/RenderFixture.h"
+
+namespace zv {
+namespace {
+
+void Fill(cairo_t* cr, double, double) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+}
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+class AtlasTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        renderer = Renderer::Offscreen(108, 192);
+        ASSERT_NE(renderer, nullptr);
+        atlas = std::make_unique<SpriteAtlas>(renderer->sdlRenderer());
+    }
+    void TearDown() override {
+        atlas.reset();
+        Log::SetQuiet(false);
+    }
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<SpriteAtlas> atlas;
+};
+
+TEST_F(AtlasTest, SmallSpritesShareAPageWithoutOverlapping) {
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    for (int i = 0; i < 60; ++i)
+        sprites.push_back(Sprite::Create({100.f + i % 7 * 10, 60.f + i % 5 * 20}, Fill));
+    std::vector<SpriteAtlas::Entry> entries;
+    for (auto& s : sprites)
+        entries.push_back(atlas->Get(*s));
+    EXPECT_EQ(atlas->pageCount(), 1u);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        ASSERT_NE(entries[i].texture, nullptr);
+        EXPECT_EQ(entries[i].texture, entries[0].texture);
+        EXPECT_EQ(entries[i].rect.w, static_cast<int>(sprites[i]->size().x));
+        EXPECT_EQ(entries[i].rect.h, static_cast<int>(sprites[i]->size().y));
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(Overlap(entries[i].rect, entries[j].rect)) << i << " and " << j;
+    }
+    // Asking again finds the same place.
+    EXPECT_EQ(atlas->Get(*sprites[5]).rect.x, entries[5].rect.x);
+    EXPECT_EQ(atlas->Get(*sprites[5]).rect.y, entries[5].rect.y);
+}
+
+TEST_F(AtlasTest, SpritesAreDrawnAtTheRasterScaleAndLargeOnesStandAlone) {
+    atlas->SetScale(2);
+    auto small = Sprite::Create({30, 20}, Fill);
+    const auto& e = atlas->Get(*small);
+    EXPECT_EQ(e.rect.w, 60);
+    EXPECT_EQ(e.rect.h, 40);
+    auto big = Sprite::Create({1500, 600}, Fill);
+    const auto& b = atlas->Get(*big);
+    ASSERT_NE(b.texture, nullptr);
+    EXPECT_TRUE(b.ownTexture);
+    EXPECT_EQ(b.rect.w, 3000);
+    EXPECT_EQ(b.rect.h, 1200);
+    EXPECT_EQ(atlas->pageCount(), 1u);
+    // Capped so that no texture passes the limit.
+    auto huge = Sprite::Create({5000, 1000}, Fill);
+    const auto& h = atlas->Get(*huge);
+    ASSERT_NE(h.texture, nullptr);
+    EXPECT_LE(h.textureWidth, SpriteAtlas::kMaxTextureSize);
+    EXPECT_GT(h.rect.w, 4000);
+    EXPECT_NEAR(static_cast<float>(h.rect.h) / h.rect.w, 0.2f, 0.01f);
+}
+
+TEST_F(AtlasTest, SpritesWithNothingToDrawGetNoTextureAndOneLine) {
+    Log::Capture log;
+    Sprite blank("Sprites/Test/blank", {10, 10}, {0.5f, 0.5f});  // no draw function
+    EXPECT_EQ(atlas->Get(blank).texture, nullptr);
+    EXPECT_EQ(atlas->Get(blank).texture, nullptr);
+    auto flat = Sprite::Create({0, 10}, Fill);
+    EXPECT_EQ(atlas->Get(*flat).texture, nullptr);
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_TRUE(log.Contains("Sprites/Test/blank"));
+}
+
+TEST_F(AtlasTest, PixelSpritesAreFreedAfterGoingUndrawn) {
+    auto rgba = std::make_shared<const std::vector<uint8_t>>(16 * 16 * 4, 200);
+    auto kept = Sprite::FromPixels(rgba, 16, 16, {0, 0, 16, 16});
+    auto dropped = Sprite::FromPixels(rgba, 16, 16, {0, 0, 8, 8});
+    ASSERT_NE(atlas->Get(*dropped).texture, nullptr);
+    SDL_Texture* keptTexture = atlas->Get(*kept).texture;
+    EXPECT_EQ(atlas->size(), 2u);
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        EXPECT_EQ(atlas->Get(*kept).texture, keptTexture);
+        atlas->EndFrame();
+    }
+    EXPECT_EQ(atlas->size(), 1u);
+    EXPECT_EQ(atlas->pageCount(), 0u);  // pixel sprites never take page space
+    // The freed one is made again when it is drawn again.
+    EXPECT_NE(atlas->Get(*dropped).texture, nullptr);
+    EXPECT_EQ(atlas->size(), 2u);
+}
+
+TEST(AtlasRasterise, GivesStraightAlphaWithEdgesBledFromTheirNeighbours) {
+    // The left half of a 4 x 1 sprite half-transparent orange, the right half empty.
+    auto s = Sprite::Create({4, 1}, [](cairo_t* cr, double, double h) {
+        cairo_set_source_rgba(cr, 1, 0.5, 0, 0.5);
+        cairo_rectangle(cr, 0, 0, 2, h);
+        cairo_fill(cr);
+    });
+    int w = 0, h = 0;
+    auto px = SpriteAtlas::Rasterise(*s, 1, 4096, &w, &h);
+    ASSERT_EQ(w, 4);
+    ASSERT_EQ(h, 1);
+    auto channel = [&](int i, int shift) { return static_cast<int>((px[i] >> shift) & 0xff); };
+    EXPECT_NEAR(channel(0, 24), 128, 1);
+    EXPECT_EQ(channel(0, 16), 255);
+    EXPECT_NEAR(channel(0, 8), 128, 2);
+    // The first clear pixel takes its neighbour's colour, still fully transparent.
+    EXPECT_EQ(channel(2, 24), 0);
+    EXPECT_EQ(channel(2, 16), 255);
+    EXPECT_NEAR(channel(2, 8), 128, 2);
+}
+
+}  // namespace
+}  // namespace zv
