@@ -48,10 +48,16 @@ void World::Clear() {
     routines_.clear();
     behaviours_.clear();
     roots_.clear();
+    needStart_.clear();
+    pendingWake_.clear();
+    destroyQueue_.clear();
+    timedDestroys_.clear();
+    componentDestroyQueue_.clear();
+    for (auto& [tag, list] : tags_)
+        list.clear();
     // Children before parents, so no destructor outlives the object above it.
     while (!objects_.empty())
         objects_.pop_back();
-    if (g_current == this) g_current = previous_;
 }
 
 World* World::Current() {
