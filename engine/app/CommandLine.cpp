@@ -1,0 +1,160 @@
+#include "engine/app/CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace zv {
+
+namespace {
+
+constexpr int kMaxWindowSide = 16384;
+
+/// A whole decimal number filling all of `text` (no sign for unsigned types, no spaces).
+template <typename T>
+bool ParseWhole(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParsePositive(std::string_view text, int& out) {
+    return ParseWhole(text, out) && out > 0;
+}
+
+bool ParseSize(std::string_view text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    int w, h;
+    if (!ParsePositive(text.substr(0, x), w) || !ParsePositive(text.substr(x + 1), h)) return false;
+    if (w > kMaxWindowSide || h > kMaxWindowSide) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
+
+CommandLine CommandLine::Parse(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i] ? argv[i] : "");
+    return Parse(args);
+}
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
+    CommandLine line;
+    bool commandRead = false;
+    auto fail = [&line](std::string text) {
+        line.error = std::move(text);
+        return line;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-') {
+            if (!commandRead && line.mode == Mode::Play) {
+                commandRead = true;
+                if (arg == "screenshot") {
+                    line.mode = Mode::Screenshot;
+                } else if (arg == "check-levels") {
+                    line.mode = Mode::CheckLevels;
+                } else {
+                    return fail("unknown command '" + arg + "'");
+                }
+            } else if (line.mode == Mode::Screenshot && line.file.empty() && !arg.empty()) {
+                line.file = arg;
+            } else if (line.mode == Mode::CheckLevels) {
+                int level;
+                if (!ParsePositive(arg, level)) return fail("'" + arg + "' is not a level number");
+                line.levels.push_back(level);
+            } else {
+                return fail("unexpected argument '" + arg + "'");
+            }
+            continue;
+        }
+
+        // An option, with its value after '=' or as the next argument.
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
+        }
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue->empty() ? std::nullopt : inlineValue;
+            if (i + 1 < args.size() && !args[i + 1].empty() && !args[i + 1].starts_with("--")) {
+                return args[++i];
+            }
+            return std::nullopt;
+        };
+        auto flag = [&](bool& target) {
+            target = true;
+            return !inlineValue;
+        };
+
+        if (name == "--help" || name == "-h") {
+            if (inlineValue) return fail(name + " takes no value");
+            line = CommandLine{};
+            line.mode = Mode::Help;
+            return line;
+        } else if (name == "--headless") {
+            if (!flag(line.headless)) return fail("--headless takes no value");
+        } else if (name == "--json") {
+            if (!flag(line.json)) return fail("--json takes no value");
+        } else if (name == "--scene" || name == "--config") {
+            std::optional<std::string> text = value();
+            if (!text)
+                return fail(name + (name == "--scene" ? " needs a scene NAME" : " needs a FILE"));
+            (name == "--scene" ? line.scene : line.config) = *text;
+        } else if (name == "--frames") {
+            std::optional<std::string> text = value();
+            if (!text) return fail("--frames needs a number of frames");
+            if (!ParsePositive(*text, line.frames)) {
+                return fail("--frames needs a positive whole number, not '" + *text + "'");
+            }
+        } else if (name == "--seed") {
+            std::optional<std::string> text = value();
+            if (!text) return fail("--seed needs a number");
+            uint64_t seed;
+            if (!ParseWhole(*text, seed)) {
+                return fail("--seed needs a non-negative whole number, not '" + *text + "'");
+            }
+            line.seed = seed;
+        } else if (name == "--size") {
+            std::optional<std::string> text = value();
+            if (!text) return fail("--size needs WIDTHxHEIGHT");
+            if (!ParseSize(*text, line.width, line.height)) {
+                return fail("--size needs WIDTHxHEIGHT in pixels (such as 540x960), not '" + *text +
+                            "'");
+            }
+        } else {
+            return fail("unknown option '" + name + "'");
+        }
+    }
+
+    if (line.mode == Mode::Screenshot) {
+        if (line.file.empty()) return fail("screenshot needs the FILE to write");
+        if (line.scene.empty()) return fail("screenshot needs --scene NAME");
+    }
+    if (line.json && line.mode != Mode::CheckLevels)
+        return fail("--json only applies to check-levels");
+    return line;
+}
+
+std::string CommandLine::Usage() {
+    return "usage:\n"
+           "  zorvane [--scene NAME] [--headless] [--frames N]   play\n"
+           "  zorvane screenshot FILE --scene NAME [--frames N]  render offscreen and write a PNG\n"
+           "  zorvane check-levels [N ...] [--json]              prove levels winnable by "
+           "simulation\n"
+           "options:\n"
+           "  --scene NAME     start in scene NAME\n"
+           "  --headless       no window, no audio device, fixed frame time\n"
+           "  --frames N       run N frames, then exit\n"
+           "  --config FILE    deployment settings (TOML); default $ZORVANE_CONFIG\n"
+           "  --seed N         seed the random draws\n"
+           "  --size WxH       window size in pixels (default 540x960)\n"
+           "  --help           show this text\n";
+}
+
+}  // namespace zv

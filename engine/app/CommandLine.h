@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+/// The `zorvane` executable's command line:
+///
+///     zorvane [--scene NAME] [--headless] [--frames N]          play (in a window unless headless)
+///     zorvane screenshot FILE --scene NAME [--frames N]         render offscreen, write a PNG
+///     zorvane check-levels [N ...] [--json]                     prove levels winnable
+///
+/// with `--config FILE`, `--seed N`, `--size WxH` and `--help` anywhere. Options take their
+/// value as the next argument or after `=` (`--scene=Start`).
+struct CommandLine {
+    enum class Mode { Play, Screenshot, CheckLevels, Help };
+
+    Mode mode = Mode::Play;
+    std::string scene;        ///< --scene: the first scene after the loading scene; empty: default
+    bool headless = false;    ///< --headless: no window, no audio device
+    std::string file;         ///< screenshot: the PNG to write
+    int frames = 0;           ///< --frames: run this many frames then exit; 0: no limit
+    std::vector<int> levels;  ///< check-levels: the levels to check; empty: all
+    bool json = false;        ///< check-levels --json: a JSON report
+    std::string config;       ///< --config: the settings file
+    std::optional<uint64_t> seed;  ///< --seed: the random seed
+    int width = 540;               ///< --size: the window size in pixels
+    int height = 960;
+
+    /// Why the command line was refused, for the caller to print with Usage(); empty when it
+    /// was read.
+    std::string error;
+    bool ok() const { return error.empty(); }
+
+    /// Reads the arguments after the program name. Never exits or throws: a bad command line
+    /// comes back with `error` set. `--help` ends the reading; what follows it is not checked.
+    static CommandLine Parse(const std::vector<std::string>& args);
+    /// Reads main()'s arguments (argv[0] is skipped).
+    static CommandLine Parse(int argc, const char* const* argv);
+
+    /// The usage text.
+    static std::string Usage();
+};
+
+}  // namespace zv
