@@ -1,0 +1,175 @@
+#include "engine/app/Engine.h"
+
+#include <SDL.h>
+
+#include <chrono>
+
+#include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputRouter.h"
+#include "engine/net/HttpClient.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace zv {
+
+namespace {
+Engine* g_engine = nullptr;
+constexpr int kMaxFramesPerPicture = 5;
+}  // namespace
+
+Engine* Engine::Current() {
+    return g_engine;
+}
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(g_engine) {
+    g_engine = this;
+    if (options_.seed) Random::Seed(*options_.seed);
+
+    prefs_ = options_.prefsPath.empty() ? std::make_unique<Prefs>()
+                                        : std::make_unique<Prefs>(options_.prefsPath);
+    world_.SetService<Prefs>(prefs_.get());
+    http_ = std::make_unique<HttpClient>();
+    world_.SetService<HttpClient>(http_.get());
+    mixer_ = std::make_unique<Mixer>(!options_.headless && options_.audio);
+    world_.SetService<Mixer>(mixer_.get());
+
+    world_.AddHook(Phase::Network, [this] { http_->Step(); });
+    input_ = std::make_unique<InputRouter>(world_);
+    physics_ = std::make_unique<PhysicsWorld>(world_);
+    world_.AddHook(Phase::EndOfFrame, [this] {
+        prefs_->CommitFrame();
+        // Without a device the voices still keep time, so sounds start, end and loop alike.
+        if (!mixer_->HasDevice()) mixer_->Advance(world_.unscaledDeltaTime());
+    });
+
+    if (!options_.headless) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::Print(std::string("No window: ") + SDL_GetError());
+            options_.headless = true;
+            return;
+        }
+        sdlVideo_ = true;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            Log::Print(std::string("No window: ") + SDL_GetError());
+            options_.headless = true;
+            return;
+        }
+        sdlRenderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdlRenderer_) {
+            Log::Print("No accelerated renderer; drawing in software");
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!sdlRenderer_) {
+            Log::Print(std::string("No renderer: ") + SDL_GetError());
+            options_.headless = true;
+            return;
+        }
+        renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    }
+}
+
+Engine::~Engine() {
+    // Every object goes before the systems its components talk to.
+    world_.Clear();
+    renderer_.reset();
+    input_.reset();
+    physics_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    mixer_.reset();
+    http_.reset();
+    prefs_.reset();
+    g_engine = previous_;
+}
+
+void Engine::HandleEvents(bool& quit) {
+    SDL_Event e;
+    auto screen = [](float x, float y) { return Vec2{x, Camera::kScreenHeight - y}; };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown_ = true;
+                    input_->PointerDown(screen(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) input_->PointerMove(screen(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    input_->PointerUp(screen(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    world_.SendApplicationFocus(true);
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    world_.SendApplicationFocus(false);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+int Engine::RunWindow(long maxFrames) {
+    if (!renderer_) {
+        Log::Print("RunWindow needs a window; running headless frames instead");
+        world_.Frames(maxFrames > 0 ? int(maxFrames) : 60);
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration<double>(Time::kFrame);
+    auto last = Clock::now();
+    std::chrono::duration<double> owed{0};
+    long frames = 0;
+    bool quit = false;
+    while (!quit) {
+        HandleEvents(quit);
+        auto now = Clock::now();
+        owed += now - last;
+        last = now;
+        // The game advances in fixed frames: several per picture on a slow display, none on a
+        // fast one; time beyond five frames is dropped rather than fast-forwarded.
+        int run = 0;
+        while (owed >= frame && run < kMaxFramesPerPicture) {
+            world_.Frame();
+            owed -= frame;
+            ++run;
+            if (maxFrames > 0 && ++frames >= maxFrames) quit = true;
+        }
+        if (owed >= frame) owed = std::chrono::duration<double>(0);
+        renderer_->Draw(world_);
+        renderer_->Present();
+        if (run == 0) SDL_Delay(1);
+    }
+    return 0;
+}
+
+bool Engine::Screenshot(const std::string& path, int width, int height) {
+    auto offscreen = Renderer::Offscreen(width, height);
+    if (!offscreen) {
+        Log::Print("screenshot: no offscreen renderer");
+        return false;
+    }
+    offscreen->Draw(world_);
+    return offscreen->WritePng(path);
+}
+
+}  // namespace zv
