@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libbox2d-dev libcairo2-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libtomlplusplus-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xdotool x11-utils xdg-utils
+  xvfb xdotool x11-utils xdg-utils imagemagick
 )
 
 missing=()

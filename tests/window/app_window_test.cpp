@@ -1,0 +1,156 @@
+// The real binary in a real window under Xvfb, driven by real X input events.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string Run(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e)
+        envStore.emplace_back(*e);
+    for (auto& e : env)
+        envStore.push_back(e);
+    std::vector<char*> envp;
+    for (auto& e : envStore)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+/// Reads one pixel (window coordinates) from a PNG screenshot.
+Pixel At(const std::string& png, int x, int y) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    Pixel p{-1, -1, -1};
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
+        y < cairo_image_surface_get_height(s)) {
+        cairo_surface_flush(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        uint32_t v;
+        std::memcpy(&v, data + y * cairo_image_surface_get_stride(s) + x * 4, 4);
+        p = {int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)};
+    }
+    cairo_surface_destroy(s);
+    return p;
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (Run("command -v Xvfb").empty() || Run("command -v xdotool").empty() ||
+            Run("command -v import").empty())
+            GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed";
+        display_ = ":" + std::to_string(90 + getpid() % 400);
+        xvfb_ = Spawn({"Xvfb", display_, "-screen", "0", "800x1100x24", "-nolisten", "tcp"}, {});
+        std::string sock = "/tmp/.X11-unix/X" + display_.substr(1);
+        for (int i = 0; i < 200 && !std::filesystem::exists(sock); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ASSERT_TRUE(std::filesystem::exists(sock)) << "Xvfb did not start";
+        dataDir_ =
+            std::filesystem::temp_directory_path() / ("zv-window-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dataDir_);
+    }
+    void TearDown() override {
+        Stop(game_);
+        Stop(xvfb_);
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    std::string X(const std::string& cmd) { return Run("DISPLAY=" + display_ + " " + cmd); }
+    std::string Shot(const std::string& name) {
+        std::string path = (dataDir_ / name).string();
+        X("import -window " + window_ + " " + path);
+        return path;
+    }
+
+    std::string display_, window_;
+    std::filesystem::path dataDir_;
+    pid_t xvfb_ = -1, game_ = -1;
+};
+
+TEST_F(WindowTest, ClickTheButtonAndDragTheScrollView) {
+    game_ = Spawn(
+        {ZORVANE_BINARY_DIR "/zorvane", "--scene", "EngineSample", "--size", "540x960"},
+        {"DISPLAY=" + display_, "ZORVANE_DATA_DIR=" + dataDir_.string(), "SDL_AUDIODRIVER=dummy"});
+    ASSERT_GT(game_, 0);
+    window_ = X("timeout 20 xdotool search --sync --onlyvisible --name Zorvane | head -n 1");
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    // The window is 540 x 960, exactly 9:16: half the 1080 x 1920 reference screen.
+    // The Drop button's face sits at reference (190, 260) from the top-left; a scroll row at
+    // (890, 490).
+    std::string before = Shot("before.png");
+    Pixel button = At(before, 95, 130), row = At(before, 445, 245);
+    EXPECT_GT(button.b, button.g) << "the button starts blue";
+    EXPECT_GT(row.g, 150) << "the first row is yellow";
+
+    X("xdotool mousemove --window " + window_ + " 170 130 click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // Drag the list up by 80 window pixels, slowly, and hold still before letting go so that
+    // it does not glide on.
+    X("xdotool mousemove --window " + window_ + " 445 400 mousedown 1");
+    for (int i = 1; i <= 16; ++i) {
+        X("xdotool mousemove --window " + window_ + " 445 " + std::to_string(400 - 5 * i));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    X("xdotool mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+
+    std::string after = Shot("after.png");
+    Pixel pressed = At(after, 95, 130), moved = At(after, 445, 245);
+    EXPECT_GT(pressed.g, pressed.b) << "the clicked button turned green";
+    EXPECT_GT(moved.r, 180);
+    EXPECT_LT(moved.g, 140) << "the second row (red) moved up under the first row's place";
+}
+
+}  // namespace
