@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zv {
+
+struct LevelData;
+
+/// Proves levels winnable by simulation, headless: the level's solution bumpers are placed as
+/// a player would place them, Go is pressed at several moments spread over the longest cycle
+/// of the level's moving parts, and every start must win within a minute of game time. Without
+/// any bumper the level must not be won.
+class LevelChecker {
+  public:
+    struct Result {
+        int level = 0;
+        int starts = 0;
+        int wins = 0;
+        bool baselineWin = false;
+        double simSeconds = 0;
+        std::string error;  ///< why the level could not be checked at all
+        bool passed() const;
+    };
+    static constexpr float kTimeLimit = 60.f;
+    static constexpr int kStarts = 6;
+
+    /// Checks one level in a fresh headless engine.
+    static Result Check(int level);
+    /// The longest cycle, in seconds, of the level's moving parts (at least one second).
+    static float LongestCycle(const LevelData& d);
+    /// Checks the levels (all that exist when empty); prints a JSON array with `json`, else a
+    /// line per level. Returns the process exit code: 1 when any level fails.
+    static int Run(const std::vector<int>& levels, bool json);
+};
+
+}  // namespace zv

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderContext.h"
+
+namespace zv {
+
+class Button;
+class Image;
+class Text;
+class RectTransform;
+class Animator;
+
+/// Small helpers the scene builders share to lay out UI in canvas units (1080 x 1920, origin at
+/// the centre, y up).
+namespace kit {
+
+/// A UI object anchored at the centre of its parent at `pos` with `size`.
+GameObject* Ui(const std::string& name, Transform* parent, Vec2 pos, Vec2 size);
+/// A UI object stretched over its whole parent.
+GameObject* Fill(const std::string& name, Transform* parent);
+RectTransform* Rect(GameObject* obj);
+/// An image over the object's rect; a null sprite draws a plain colour.
+Image* AddImage(GameObject* obj, const std::string& sprite, Color color = Color::White());
+/// A button with the sprite as its face; `onClick` runs on release inside.
+Button* AddButton(GameObject* obj, const std::string& sprite, std::function<void()> onClick);
+/// A label filling the object's rect.
+Text* AddText(GameObject* obj, const std::string& text, int size, bool bold = true,
+              Color color = Color::White(), TextAnchor align = TextAnchor::MiddleCenter);
+/// A button object with an image and an optional caption.
+GameObject* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 size,
+                       const std::string& sprite, std::function<void()> onClick,
+                       const std::string& caption = "", int captionSize = 48);
+/// The screen-leaving transition: a dark layer that fades out when the scene opens and in on
+/// trigger "end".
+Animator* AddTransition(Transform* canvas);
+
+}  // namespace kit
+}  // namespace zv
