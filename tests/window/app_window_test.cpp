@@ -18,7 +18,7 @@ extern char** environ;
 
 namespace {
 
-std::string Run(const std::string& cmd) {
+std::string Shell(const std::string& cmd) {
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return out;
@@ -84,8 +84,8 @@ Pixel At(const std::string& png, int x, int y) {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (Run("command -v Xvfb").empty() || Run("command -v xdotool").empty() ||
-            Run("command -v import").empty())
+        if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty() ||
+            Shell("command -v import").empty())
             GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed";
         display_ = ":" + std::to_string(90 + getpid() % 400);
         xvfb_ = Spawn({"Xvfb", display_, "-screen", "0", "800x1100x24", "-nolisten", "tcp"}, {});
@@ -103,7 +103,7 @@ class WindowTest : public ::testing::Test {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
-    std::string X(const std::string& cmd) { return Run("DISPLAY=" + display_ + " " + cmd); }
+    std::string X(const std::string& cmd) { return Shell("DISPLAY=" + display_ + " " + cmd); }
     std::string Shot(const std::string& name) {
         std::string path = (dataDir_ / name).string();
         X("import -window " + window_ + " " + path);
