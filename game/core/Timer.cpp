@@ -1,0 +1,61 @@
+#include "game/core/Timer.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/core/WinStars.h"
+#include "game/online/AwsManager.h"
+
+namespace zv {
+
+namespace {
+
+std::string TimeKey(int level) {
+    return "Level" + std::to_string(level) + "Time";
+}
+
+}  // namespace
+
+std::string Timer::Format(int minutes, int seconds, int hundredths) {
+    return std::to_string(minutes) + (seconds <= 9 ? ":0" : ":") + std::to_string(seconds) +
+           (hundredths <= 9 ? ":0" : ":") + std::to_string(hundredths);
+}
+
+void Timer::Start() {
+    WinStars* ws = winStars ? winStars->GetComponent<WinStars>() : nullptr;
+    levelCount = ws ? ws->levelCount : 0;
+    bestTime = PlayerPrefs::GetInt(TimeKey(levelCount));
+    if (levelText) levelText->text = "Level " + std::to_string(levelCount);
+}
+
+void Timer::Update() {
+    if (timing) time += gameObject()->world().deltaTime();
+    seconds = static_cast<int>(time) % 60;
+    minutes = static_cast<int>(std::floor(time / 60.f));
+    // In float, as the clock has always shown it: 65.07 s reads 1:05:07.
+    milliseconds = static_cast<int>(time * 100.f) % 100;
+    if (timeText) timeText->text = Format(minutes, seconds, milliseconds);
+}
+
+void Timer::GetTime() {
+    timing = false;
+    currentTime = minutes * 10000 + seconds * 100 + milliseconds;
+    AwsManager* online = AwsManager::instance.get();
+    const bool sendOnline = online && online->fbConnected && levelCount >= 2;
+    if (bestTime == 0) {
+        PlayerPrefs::SetInt(TimeKey(levelCount), currentTime);
+        if (sendOnline) online->AddTimeToTable(levelCount, currentTime);
+    } else if (currentTime < bestTime) {
+        PlayerPrefs::SetInt(TimeKey(levelCount), currentTime);
+        if (sendOnline) online->UpdateExistingTimeOnTable(levelCount, currentTime);
+    }
+}
+
+void Timer::ResetTimer() {
+    time = 0;
+    timing = true;
+}
+
+}  // namespace zv

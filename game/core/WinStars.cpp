@@ -1,0 +1,42 @@
+#include "game/core/WinStars.h"
+
+#include "game/core/Gameplay.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/online/AwsManager.h"
+
+namespace zv {
+
+namespace {
+
+std::string StarsKey(int level) {
+    return "Level" + std::to_string(level) + "Stars";
+}
+
+}  // namespace
+
+void WinStars::Start() {
+    stars = PlayerPrefs::GetInt(StarsKey(levelCount));
+}
+
+void WinStars::Update() {
+    if (gameplay)
+        if (auto* g = gameplay->GetComponent<Gameplay>()) bumperCount = g->bumperCount;
+    if (bumperCount <= bumpersForTreeStar) {
+        stars = 3;
+        oneStar = twoStar = threeStar = true;
+    } else if (bumperCount == bumpersForTreeStar + 1) {
+        oneStar = twoStar = true;
+        if (stars <= 1) stars = 2;
+    } else {
+        oneStar = true;
+        if (stars <= 0) stars = 1;
+    }
+    PlayerPrefs::SetInt(StarsKey(levelCount), stars);
+}
+
+void WinStars::UpdateAwsPlayerInfo() {
+    if (AwsManager* online = AwsManager::instance.get())
+        online->UpdateAwsPlayerInfo(stars, levelCount);
+}
+
+}  // namespace zv

@@ -1,0 +1,1 @@
+#include "game/hints/Level.h"

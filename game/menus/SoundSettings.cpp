@@ -1,0 +1,89 @@
+#include "game/menus/SoundSettings.h"
+
+#include "game/core/Constants.h"
+#include "game/core/PlayerPrefs.h"
+
+#if __has_include("game/audio/AudioManager.h")
+#include "game/audio/AudioManager.h"
+#define ZV_HAS_SOUND_REGISTRY 1
+#endif
+
+namespace zv {
+
+namespace {
+
+void Show(const Ref<GameObject>& obj, bool on) {
+    if (obj) obj->SetActive(on);
+}
+
+// The two switches live in the sound registry; with none in the running game (a level opened
+// on its own) the stored values stand in for them.
+struct Switches {
+    bool* music = nullptr;
+    bool* sound = nullptr;
+    bool storedMusic = PlayerPrefs::GetInt(Constants::MUSIC, 1) == 1;
+    bool storedSound = PlayerPrefs::GetInt(Constants::SOUND, 1) == 1;
+    Switches() {
+#ifdef ZV_HAS_SOUND_REGISTRY
+        if (AudioManager* audio = AudioManager::instance.get()) {
+            music = &audio->musicOn;
+            sound = &audio->soundOn;
+        }
+#endif
+        if (!music) music = &storedMusic;
+        if (!sound) sound = &storedSound;
+    }
+    void StopMusic() {
+#ifdef ZV_HAS_SOUND_REGISTRY
+        if (AudioManager* audio = AudioManager::instance.get()) audio->Stop("background");
+#endif
+    }
+    void StartMusic() {
+#ifdef ZV_HAS_SOUND_REGISTRY
+        if (AudioManager* audio = AudioManager::instance.get()) audio->PlayBackgroundMusic();
+#endif
+    }
+};
+
+}  // namespace
+
+void SoundSettings::Update() {
+    Show(soundButton, pressed);
+    Show(musicButton, pressed);
+    Switches s;
+    Show(X, !*s.music && !*s.sound);
+}
+
+void SoundSettings::ToggleSoundButtons() {
+    pressed = !pressed;
+}
+
+void SoundSettings::ToggleMusic() {
+    Switches s;
+    if (*s.music) {
+        s.StopMusic();
+        *s.music = false;
+        Show(musicX, true);
+        PlayerPrefs::SetInt(Constants::MUSIC, 0);
+    } else {
+        *s.music = true;
+        s.StartMusic();
+        Show(musicX, false);
+        PlayerPrefs::SetInt(Constants::MUSIC, 1);
+    }
+}
+
+void SoundSettings::ToggleSound() {
+    Switches s;
+    if (*s.sound) {
+        *s.sound = false;
+        Show(soundX, true);
+        PlayerPrefs::SetInt(Constants::SOUND, 0);
+    } else {
+        *s.sound = true;
+        Show(soundX, false);
+        PlayerPrefs::SetInt(Constants::SOUND, 1);
+    }
+}
+
+}  // namespace zv

@@ -1,0 +1,23 @@
+#include "game/rewards/GiftCanvas.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace zv {
+
+Ref<GiftCanvas> GiftCanvas::instance;
+
+void GiftCanvas::Awake() {
+    instance = this;
+    if (!gameObject()->transform().parent()) gameObject()->world().DontDestroyOnLoad(gameObject());
+}
+
+void GiftCanvas::OnDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void GiftCanvas::EnableGift() {
+    // The gift box itself is not built yet: nothing is offered.
+}
+
+}  // namespace zv
