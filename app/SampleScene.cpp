@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -148,6 +149,7 @@ void BuildSample(World& w) {
     auto* viewRect = AddRect(view, {1, 0.5f}, {1, 0.5f}, {-190, 100}, {300, 900});
     auto* bg = view->AddComponent<Image>();
     bg->SetColor(Color::Rgb(40, 46, 70));
+    view->AddComponent<RectMask2D>();
     GameObject* content = w.CreateObject("Content", &view->transform());
     auto* contentRect = AddRect(content, {0, 1}, {1, 1}, {0, 0}, {0, 12 * 160.f});
     contentRect->SetPivot({0.5f, 1});

@@ -1,5 +1,7 @@
 #include "engine/input/InputRouter.h"
 
+#include "engine/render/ClipRegion.h"
+
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -49,9 +51,20 @@ std::vector<GameObject*> DrawOrder(World& world) {
     return out;
 }
 
+// Whether a point is inside every clip region above the object: what a viewport hides
+// cannot be pressed.
+bool Unclipped(GameObject* obj, Vec2 world) {
+    for (Transform* t = &obj->transform(); t; t = t->parent())
+        for (const auto& c : t->gameObject()->components())
+            if (auto* clip = dynamic_cast<ClipRegion*>(c.get()); clip && clip->isActiveAndEnabled())
+                if (!clip->WorldClipRect().Contains(world)) return false;
+    return true;
+}
+
 // Whether a world point lies on an object's pointer area: its RectTransform rect, else the
 // rect of its image.
 bool Hits(GameObject* obj, Vec2 world) {
+    if (!Unclipped(obj, world)) return false;
     Rect area;
     if (auto* rt = obj->GetComponent<RectTransform>()) {
         rt->Layout();
@@ -187,7 +200,7 @@ bool InputRouter::PressCollider(const PointerEventData& pressEvent) {
         if (!Alive(c)) continue;
         // Colliders with nobody to tell (walls, the board) let the press through.
         GameObject* obj = c->gameObject();
-        if (FirstAlive<Behaviour>(obj)) candidates.push_back(obj);
+        if (FirstAlive<Behaviour>(obj) && Unclipped(obj, at)) candidates.push_back(obj);
     }
     if (candidates.empty()) return false;
     GameObject* top = nullptr;

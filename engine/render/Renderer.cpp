@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/ClipRegion.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -205,12 +207,37 @@ void Renderer::Visit(Transform& t) {
     GameObject* obj = t.gameObject();
     if (!obj->activeSelf()) return;
     const auto& comps = obj->components();
+    // A clip region narrows the clip for this subtree; the previous one comes back after it.
+    bool clipped = false;
+    SDL_Rect previous{};
+    bool hadClip = false;
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* c = dynamic_cast<ClipRegion*>(comps[i].get()); c && c->isActiveAndEnabled()) {
+            Rect r = c->WorldClipRect();
+            Vec2 a = worldToScreen_.Apply(r.min()), b = worldToScreen_.Apply(r.max());
+            SDL_Rect clip{static_cast<int>(std::floor(std::min(a.x, b.x))),
+                          static_cast<int>(std::floor(std::min(a.y, b.y))),
+                          static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
+                          static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
+            hadClip = SDL_RenderIsClipEnabled(renderer_);
+            if (hadClip) {
+                SDL_RenderGetClipRect(renderer_, &previous);
+                SDL_Rect both;
+                if (!SDL_IntersectRect(&previous, &clip, &both)) both = {clip.x, clip.y, 0, 0};
+                clip = both;
+            }
+            if (clip.w <= 0 || clip.h <= 0) return;  // nothing of the subtree can show
+            SDL_RenderSetClipRect(renderer_, &clip);
+            clipped = true;
+            break;
+        }
     for (size_t i = 0; i < comps.size(); ++i)
         if (auto* d = dynamic_cast<Drawable*>(comps[i].get()); d && d->isActiveAndEnabled())
             d->Draw(*this);
     const auto& children = t.children();
     for (size_t i = 0; i < children.size(); ++i)
         Visit(*children[i]);
+    if (clipped) SDL_RenderSetClipRect(renderer_, hadClip ? &previous : nullptr);
 }
 
 void Renderer::Present() {
