@@ -9,7 +9,7 @@ namespace zv {
 
 void GameSounds::Play(const std::string& name) {
 #ifdef ZV_HAS_SOUND_REGISTRY
-    if (AudioManager* audio = AudioManager::instance.get()) audio->Play(name);
+    if (AudioManager* audio = AudioManager::instance) audio->Play(name);
 #else
     (void)name;
 #endif
@@ -17,7 +17,7 @@ void GameSounds::Play(const std::string& name) {
 
 void GameSounds::Stop(const std::string& name) {
 #ifdef ZV_HAS_SOUND_REGISTRY
-    if (AudioManager* audio = AudioManager::instance.get()) audio->Stop(name);
+    if (AudioManager* audio = AudioManager::instance) audio->Stop(name);
 #else
     (void)name;
 #endif

@@ -25,7 +25,7 @@ struct Switches {
     bool storedSound = PlayerPrefs::GetInt(Constants::SOUND, 1) == 1;
     Switches() {
 #ifdef ZV_HAS_SOUND_REGISTRY
-        if (AudioManager* audio = AudioManager::instance.get()) {
+        if (AudioManager* audio = AudioManager::instance) {
             music = &audio->musicOn;
             sound = &audio->soundOn;
         }
@@ -35,12 +35,12 @@ struct Switches {
     }
     void StopMusic() {
 #ifdef ZV_HAS_SOUND_REGISTRY
-        if (AudioManager* audio = AudioManager::instance.get()) audio->Stop("background");
+        if (AudioManager* audio = AudioManager::instance) audio->Stop("background");
 #endif
     }
     void StartMusic() {
 #ifdef ZV_HAS_SOUND_REGISTRY
-        if (AudioManager* audio = AudioManager::instance.get()) audio->PlayBackgroundMusic();
+        if (AudioManager* audio = AudioManager::instance) audio->PlayBackgroundMusic();
 #endif
     }
 };
