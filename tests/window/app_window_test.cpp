@@ -105,7 +105,8 @@ class WindowTest : public ::testing::Test {
     }
     std::string X(const std::string& cmd) { return Shell("DISPLAY=" + display_ + " " + cmd); }
     std::string Shot(const std::string& name) {
-        std::string path = (dataDir_ / name).string();
+        // Kept in the build folder, so a failure can be looked at.
+        std::string path = std::string(ZORVANE_BINARY_DIR) + "/window-" + name;
         X("import -window " + window_ + " " + path);
         return path;
     }
@@ -122,13 +123,14 @@ TEST_F(WindowTest, ClickTheButtonAndDragTheScrollView) {
     ASSERT_GT(game_, 0);
     window_ = X("timeout 20 xdotool search --sync --onlyvisible --name Zorvane | head -n 1");
     ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The loading scene shows the title for 1.5 s before the sample opens.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
 
     // The window is 540 x 960, exactly 9:16: half the 1080 x 1920 reference screen.
     // The Drop button's face sits at reference (190, 260) from the top-left; a scroll row at
-    // (890, 490).
+    // (790, 490), left of its number.
     std::string before = Shot("before.png");
-    Pixel button = At(before, 95, 130), row = At(before, 445, 245);
+    Pixel button = At(before, 95, 130), row = At(before, 395, 245);
     EXPECT_GT(button.b, button.g) << "the button starts blue";
     EXPECT_GT(row.g, 150) << "the first row is yellow";
 
@@ -147,7 +149,7 @@ TEST_F(WindowTest, ClickTheButtonAndDragTheScrollView) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
 
     std::string after = Shot("after.png");
-    Pixel pressed = At(after, 95, 130), moved = At(after, 445, 245);
+    Pixel pressed = At(after, 95, 130), moved = At(after, 395, 245);
     EXPECT_GT(pressed.g, pressed.b) << "the clicked button turned green";
     EXPECT_GT(moved.r, 180);
     EXPECT_LT(moved.g, 140) << "the second row (red) moved up under the first row's place";
