@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Mixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -58,12 +59,14 @@ class LevelPlayFixture : public ::testing::Test {
   protected:
     static constexpr float kUnit = 96.f;  // canvas units per world unit
 
-    void SetUp() override { Log::SetQuiet(true); }
+    void SetUp() override {
+        Log::SetQuiet(true);
+        world.SetService<Prefs>(&prefs);
+    }
 
     /// Builds the level as a scene builder would: fields first, then every Awake.
     void Build(const LevelSpec& s = {}) {
         spec = s;
-        world.SetService<Prefs>(&prefs);
         world.BeginBatch();
 
         GameObject* cam = world.CreateObject("Main Camera");
@@ -247,6 +250,7 @@ class LevelPlayFixture : public ::testing::Test {
     void Release(Vec2 w) { input.PointerUp(Screen(w)); }
 
     Prefs prefs;
+    Mixer mixer{false};  // headless: voices play (and stay playing) without a device
     World world;
     PhysicsWorld physics{world};
     InputRouter input{world};
