@@ -101,9 +101,37 @@ void Mixer::MoveOn(Voice& v, double samples) {
     }
 }
 
+void Mixer::CutShort(Voice& v) {
+    if (!v.alive || !v.playing || !v.clip || v.mute || v.volume == 0.f) return;
+    v.tailClip = v.clip;
+    v.tailPosition = v.position;
+    v.tailStep = static_cast<double>(v.pitch) * v.clip->sampleRate / kSampleRate;
+    v.tailGain = v.volume;
+    v.tailLoop = v.loop;
+    v.tailLeft = kTailFrames;
+}
+
 void Mixer::MixLocked(float* out, size_t frames) {
     std::fill_n(out, frames * kChannels, 0.f);
     for (Voice& v : voices_) {
+        if (v.alive && v.tailLeft > 0 && v.tailClip) {
+            const float* s = v.tailClip->samples.data();
+            const double end = static_cast<double>(v.tailClip->samples.size());
+            double pos = v.tailPosition;
+            for (size_t f = 0; f < frames && v.tailLeft > 0; ++f, --v.tailLeft) {
+                const float fade = static_cast<float>(v.tailLeft) / kTailFrames;
+                out[f * kChannels] += v.tailGain * fade * s[static_cast<size_t>(pos)];
+                pos += v.tailStep;
+                if (pos >= end) {
+                    if (!v.tailLoop) {
+                        v.tailLeft = 0;
+                        break;
+                    }
+                    pos = std::fmod(pos, end);
+                }
+            }
+            v.tailPosition = pos;
+        }
         // A playing voice always has a clip with samples and a position inside it.
         if (!v.alive || !v.playing) continue;
         const AudioClip& clip = *v.clip;
@@ -290,6 +318,7 @@ void Mixer::Play(VoiceId id) {
     std::lock_guard lock(mutex_);
     Voice* v = Find(id);
     if (!v) return;
+    CutShort(*v);
     v->position = 0;
     v->playing = v->clip && !v->clip->samples.empty();
 }
@@ -297,6 +326,7 @@ void Mixer::Play(VoiceId id) {
 void Mixer::Stop(VoiceId id) {
     std::lock_guard lock(mutex_);
     if (Voice* v = Find(id)) {
+        CutShort(*v);
         v->playing = false;
         v->position = 0;
     }

@@ -96,7 +96,17 @@ class Mixer {
         bool mute = false;
         bool playing = false;
         double position = 0;  ///< in clip samples; fractional between samples
+        // What was sounding when the voice was stopped or restarted: it fades out over a few
+        // milliseconds instead of stopping dead, which would click.
+        std::shared_ptr<const AudioClip> tailClip;
+        double tailPosition = 0, tailStep = 0;
+        float tailGain = 0;
+        int tailLeft = 0;
+        bool tailLoop = false;
     };
+    static constexpr int kTailFrames = 256;  ///< about 6 ms
+    /// Starts the fade-out of what `v` plays now. Caller holds mutex_.
+    static void CutShort(Voice& v);
 
     static void AudioCallback(void* self, uint8_t* stream, int bytes);
     /// Moves a playing voice on by `samples` clip samples, ending or wrapping it at the end.

@@ -93,14 +93,33 @@ TEST_F(MixerTest, PlayRestartsFromTheStart) {
     EXPECT_TRUE(mixer.IsPlaying(id));
 }
 
-TEST_F(MixerTest, StopSilencesAndRewinds) {
+// A stopped sound fades out over a few milliseconds rather than stopping dead (a click), then
+// the voice is silent.
+TEST_F(MixerTest, StopFadesOutQuicklyThenSilencesAndRewinds) {
     VoiceId id = PlayingVoice(Constant(0.5f, kRate), /*loop=*/true);
     mixer.Advance(0.3);
     mixer.Stop(id);
     EXPECT_FALSE(mixer.IsPlaying(id));
     EXPECT_FLOAT_EQ(mixer.Time(id), 0.f);
-    for (float s : mixer.Render(64))
-        ASSERT_EQ(s, 0.f);
+    std::vector<float> out = mixer.Render(1024);
+    EXPECT_GT(out[0], 0.4f);
+    for (size_t f = 1; f < 1024; ++f)
+        ASSERT_LE(out[f * 2], out[(f - 1) * 2]) << "the fade never rises, frame " << f;
+    for (size_t f = 400; f < 1024; ++f)
+        ASSERT_EQ(out[f * 2], 0.f) << "silent once the fade is over, frame " << f;
+}
+
+// Restarting a playing sound fades the old one out under the new start.
+TEST_F(MixerTest, ARestartFadesTheOldSoundOut) {
+    std::vector<float> ramp(kRate);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = 0.6f * static_cast<float>(i) / kRate;
+    VoiceId id = PlayingVoice(AudioClip::Create("ramp", ramp), /*loop=*/false);
+    mixer.Render(kRate / 2);  // halfway: the ramp is at 0.3
+    mixer.Play(id);           // the new start is silent: only the fading tail sounds
+    std::vector<float> out = mixer.Render(512);
+    EXPECT_NEAR(out[0], 0.3f, 0.02f);
+    EXPECT_LT(out[300 * 2], 0.01f);
 }
 
 // The duration scales with 1 / pitch, whether the game advances the voice or the mix does.
