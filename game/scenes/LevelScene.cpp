@@ -55,11 +55,12 @@ Vec3 Canvas3(Vec2 worldUnits) {
     return {worldUnits.x * U, worldUnits.y * U, 0};
 }
 
-// The cup, in canvas units: the sprite, its walls, and the inner floor that a winning ball
-// touches. The floor is the goal's own collider, so only a ball that is inside wins.
-constexpr Vec2 kCupSize{260, 220};
-constexpr float kCupFloorY = -84, kCupFloorHalf = 92;
-constexpr float kCupRimY = 96;
+// The cup, in canvas units from its centre: the bowl's rim and floor as the sprite draws them.
+// The floor is the goal's own collider, so only a ball that is inside the bowl wins; the walls
+// are a separate object.
+constexpr float kCupRimY = 78, kCupFloorY = -50, kCupFloorHalf = 56;
+const std::vector<Vec2> kCupWalls{{-122, kCupRimY}, {-112, 10}, {-86, -36}, {-58, -52},
+                                  {58, -52},        {86, -36},  {112, 10},  {122, kCupRimY}};
 
 /// Copies one label's text into another every frame: the result panel shows the clock.
 class MirrorText : public Behaviour {
@@ -272,15 +273,11 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     cup->AddComponent<EdgeCollider2D>()->SetPoints(
         {{-kCupFloorHalf, kCupFloorY}, {kCupFloorHalf, kCupFloorY}});
     GameObject* cupWalls = GameObject::Create("Cup Walls", &cup->transform());
-    cupWalls->AddComponent<EdgeCollider2D>()->SetPoints(
-        {{-kCupSize.x / 2 + 2, kCupRimY},
-         {-kCupSize.x / 2 + 24, -kCupSize.y / 2 + 6},
-         {kCupSize.x / 2 - 24, -kCupSize.y / 2 + 6},
-         {kCupSize.x / 2 - 2, kCupRimY}});
+    cupWalls->AddComponent<EdgeCollider2D>()->SetPoints(kCupWalls);
     GameObject* lockBall = GameObject::Create("Lock", &cup->transform());
     lockBall->SetTag(Constants::LOCK_BALL_TAG);
     auto* lockEdge = lockBall->AddComponent<EdgeCollider2D>();
-    lockEdge->SetPoints({{-kCupSize.x / 2 + 4, kCupRimY - 6}, {kCupSize.x / 2 - 4, kCupRimY - 6}});
+    lockEdge->SetPoints({{-118, kCupRimY - 8}, {118, kCupRimY - 8}});
     lockEdge->SetEnabled(false);
     GameObject *leftLid = nullptr, *rightLid = nullptr;
     if (d.cup.lids) {
