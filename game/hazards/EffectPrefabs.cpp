@@ -12,10 +12,7 @@
 #include "game/hazards/Explosion.h"
 #include "game/hazards/Fire.h"
 #include "game/hazards/Fireworcks.h"
-#if __has_include("game/sounds/SoundBank.h")
 #include "game/sounds/SoundBank.h"
-#define ZV_HAS_SOUND_BANK 1
-#endif
 
 namespace zv {
 
@@ -29,12 +26,7 @@ std::shared_ptr<Sprite> FxSprite(const char* path) {
 }
 
 std::shared_ptr<const AudioClip> FireworksClip(const std::string& name) {
-#ifdef ZV_HAS_SOUND_BANK
     return SoundBank::Get(name);
-#else
-    (void)name;
-    return nullptr;  // the synthesised clips are not in this tree yet: silent voices
-#endif
 }
 
 ParticleSystem* AddSystem(GameObject* obj, const char* sprite) {

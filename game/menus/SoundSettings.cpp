@@ -1,12 +1,8 @@
 #include "game/menus/SoundSettings.h"
 
+#include "game/audio/AudioManager.h"
 #include "game/core/Constants.h"
 #include "game/core/PlayerPrefs.h"
-
-#if __has_include("game/audio/AudioManager.h")
-#include "game/audio/AudioManager.h"
-#define ZV_HAS_SOUND_REGISTRY 1
-#endif
 
 namespace zv {
 
@@ -24,24 +20,18 @@ struct Switches {
     bool storedMusic = PlayerPrefs::GetInt(Constants::MUSIC, 1) == 1;
     bool storedSound = PlayerPrefs::GetInt(Constants::SOUND, 1) == 1;
     Switches() {
-#ifdef ZV_HAS_SOUND_REGISTRY
         if (AudioManager* audio = AudioManager::instance) {
             music = &audio->musicOn;
             sound = &audio->soundOn;
         }
-#endif
         if (!music) music = &storedMusic;
         if (!sound) sound = &storedSound;
     }
     void StopMusic() {
-#ifdef ZV_HAS_SOUND_REGISTRY
         if (AudioManager* audio = AudioManager::instance) audio->Stop("background");
-#endif
     }
     void StartMusic() {
-#ifdef ZV_HAS_SOUND_REGISTRY
         if (AudioManager* audio = AudioManager::instance) audio->PlayBackgroundMusic();
-#endif
     }
 };
 
