@@ -45,16 +45,16 @@ GameObject* BuildFire(World& w) {
     ParticleSystem* ps = AddSystem(obj, "Sprites/FX/flame");
     ps->looping = true;
     ps->duration = 1;
-    ps->rateOverTime = 70;
+    ps->rateOverTime = 90;
     ps->shape = ParticleSystem::Shape::Circle;
-    ps->radius = 22;
-    ps->startSpeed = {15, 50};
-    ps->startLifetime = {0.35f, 0.6f};
-    ps->startSize = {44, 72};
+    ps->radius = 24;
+    ps->startSpeed = {15, 55};
+    ps->startLifetime = {0.3f, 0.55f};
+    ps->startSize = {56, 92};
     ps->gravityModifier = -0.15f;  // flames rise
-    ps->startColor = {1.f, 0.62f, 0.18f, 0.9f};
-    ps->colorOverLifetime = {true, {1.f, 1.f, 0.8f, 1.f}, {0.9f, 0.15f, 0.05f, 0.f}};
-    ps->sizeOverLifetime = {true, 1.f, 0.25f};
+    ps->startColor = {1.f, 0.8f, 0.36f, 1.f};
+    ps->colorOverLifetime = {true, Color::White(), {1.f, 0.32f, 0.1f, 0.f}};
+    ps->sizeOverLifetime = {true, 1.f, 0.3f};
     ps->maxParticles = 120;
     obj->AddComponent<Fire>();
     return obj;
@@ -72,9 +72,9 @@ GameObject* BuildExplosion(World& w) {
     flash->duration = 1;
     flash->bursts = {{0, 1}};
     flash->startSpeed = {0, 0};
-    flash->startLifetime = {0.25f, 0.25f};
-    flash->startSize = {300, 300};
-    flash->startColor = {1.f, 0.85f, 0.5f, 1.f};
+    flash->startLifetime = {0.3f, 0.3f};
+    flash->startSize = {380, 380};
+    flash->startColor = {1.f, 0.9f, 0.6f, 1.f};
     flash->colorOverLifetime = {true, Color::White(), {1.f, 0.4f, 0.1f, 0.f}};
     flash->sizeOverLifetime = {true, 0.6f, 1.3f};
 
@@ -88,7 +88,7 @@ GameObject* BuildExplosion(World& w) {
     smoke->startLifetime = {0.7f, 1.0f};
     smoke->startSize = {90, 170};
     smoke->gravityModifier = -0.05f;
-    smoke->startColor = {0.35f, 0.33f, 0.32f, 0.8f};
+    smoke->startColor = {0.6f, 0.57f, 0.55f, 0.75f};
     smoke->colorOverLifetime = {true, Color::White(), {1.f, 1.f, 1.f, 0.f}};
     smoke->sizeOverLifetime = {true, 0.5f, 1.8f};
 
@@ -97,14 +97,14 @@ GameObject* BuildExplosion(World& w) {
     shards->looping = false;
     shards->duration = 1;
     shards->rateOverTime = 0;
-    shards->bursts = {{0, 28}};
+    shards->bursts = {{0, 34}};
     shards->shape = ParticleSystem::Shape::Point;
     shards->startSpeed = {350, 900};
     shards->startLifetime = {0.5f, 0.9f};
-    shards->startSize = {18, 40};
+    shards->startSize = {22, 44};
     shards->gravityModifier = 1;
-    shards->startColor = {1.f, 0.7f, 0.3f, 1.f};
-    shards->colorOverLifetime = {true, Color::White(), {0.5f, 0.1f, 0.05f, 0.f}};
+    shards->startColor = {1.f, 0.82f, 0.48f, 1.f};
+    shards->colorOverLifetime = {true, Color::White(), {1.f, 0.35f, 0.1f, 0.f}};
 
     obj->AddComponent<Explosion>();
     return obj;
@@ -183,14 +183,14 @@ GameObject* BuildFireworcks(World& w) {
         GameObject* sparkObj = w.CreateObject("Sparks", &burstObj->transform());
         ParticleSystem* sparks = AddSystem(sparkObj, "Sprites/FX/spark");
         sparks->duration = 7;
-        sparks->bursts = {{launch + 1, 70}};
+        sparks->bursts = {{launch + 1, 90}};
         sparks->shape = ParticleSystem::Shape::Point;
         sparks->startSpeed = {250, 600};
         sparks->startLifetime = {0.9f, 1.6f};
-        sparks->startSize = {14, 26};
+        sparks->startSize = {20, 34};
         sparks->gravityModifier = 0.25f;
         sparks->startColor = s.color;
-        sparks->colorOverLifetime = {true, {1.f, 1.f, 1.f, 1.f}, {1.f, 1.f, 1.f, 0.f}};
+        sparks->colorOverLifetime = {true, Color::White(), {1.f, 1.f, 1.f, 0.f}};
         sparks->sizeOverLifetime = {true, 1.f, 0.3f};
     }
 
