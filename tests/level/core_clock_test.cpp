@@ -1,7 +1,9 @@
 // The level clock's text and best times, and the star rating kept at a win.
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
+#include "game/core/Star.h"
 #include "game/online/Leaderboard.h"
 #include "support/LevelPlayFixture.h"
 
@@ -105,6 +107,46 @@ INSTANTIATE_TEST_SUITE_P(
                       StarCase{2, 0, 3, true, true}, StarCase{3, 0, 2, true, false},
                       StarCase{4, 0, 1, false, false}, StarCase{6, 0, 1, false, false},
                       StarCase{4, 3, 3, false, false}, StarCase{3, 1, 2, true, false}));
+
+struct ChainCase {
+    int level;
+    bool twoStar;
+    bool goldOnSecond;  // the chain goes on to the second star
+    bool replay;        // the panel offers a replay when the chain ends
+};
+
+class StarChainTest : public LevelPlayFixture, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(StarChainTest, TheSecondStarGoesGoldOrTheChainEndsWithTheButtons) {
+    const ChainCase c = GetParam();
+    Build({.level = c.level});
+    world.BeginBatch();
+    GameObject* starObj = world.CreateObject("Star 1", &canvasObj->transform());
+    auto* star = starObj->AddComponent<Star>();
+    star->winStars = starsObj;
+    star->menuButton = menuButton;
+    star->replayButton = replayButton;
+    GameObject* next = world.CreateObject("Next", &canvasObj->transform());
+    next->SetActive(false);
+    star->nextButton = next;
+    GameObject* second = world.CreateObject("Star 2", &canvasObj->transform());
+    star->star2Anim = second->AddComponent<Animator>();
+    world.EndBatch();
+    world.Frame();
+    winStars->twoStar = c.twoStar;
+
+    // As the first star's animation calls it, by name.
+    ASSERT_TRUE(star->CallOperation("StarTwo"));
+    EXPECT_EQ(star->star2Anim->IsTriggerSet("gold"), c.goldOnSecond);
+    EXPECT_EQ(next->activeSelf(), !c.goldOnSecond);
+    EXPECT_EQ(menuButton->activeSelf(), !c.goldOnSecond);
+    EXPECT_EQ(replayButton->activeSelf(), !c.goldOnSecond && c.replay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, StarChainTest,
+                         ::testing::Values(ChainCase{3, true, true, true},
+                                           ChainCase{3, false, false, true},
+                                           ChainCase{1, false, false, false}));
 
 }  // namespace
 }  // namespace zv::test

@@ -53,6 +53,24 @@ TEST_F(GameplayTest, GoScrollsATwoScreenBoardToItsTopAtTenUnitsPerSecondFirst) {
     EXPECT_GT(top->transform().position().y, 7.5f - 10 * Time::kFrame);
 }
 
+TEST_F(GameplayTest, ThePreviewScrollsFromTheLowestScreenToTheTopWithTheControlsHidden) {
+    Build({.boardY = -10, .topHeight = 37.5f});
+    world.Frame();
+    EXPECT_FALSE(goButton->activeSelf());
+    EXPECT_FALSE(bumperButton->activeSelf());
+    EXPECT_FALSE(boostButton->activeSelf());
+    const float before = board->transform().position().y;
+    world.Frame();
+    EXPECT_NEAR(before - board->transform().position().y, 10 * Time::kFrame, 1e-4);
+    // 20 units at 10 per second.
+    int frames = FramesUntil([&] { return !gameplay->starting; }, 300);
+    EXPECT_NEAR(frames, 119, 2);
+    EXPECT_LE(top->transform().position().y, 7.5f);
+    EXPECT_TRUE(goButton->activeSelf());
+    EXPECT_TRUE(bumperButton->activeSelf());
+    EXPECT_TRUE(boostButton->activeSelf());
+}
+
 TEST_F(GameplayTest, AnEmptyStockLocksTheBumperButtonButGoStillDrops) {
     Build({.allowance = 0});
     world.Frame();
@@ -221,6 +239,23 @@ TEST_F(GameplayTest, OnTheLowestScreenTheBallReentersAtOnceAndFallsAgain) {
     world.Frames(10);
     ASSERT_NE(ball->GetComponent<Rigidbody2D>(), nullptr);
     EXPECT_LT(ball->transform().position().y, 9.9f);
+}
+
+TEST_F(GameplayTest, AReplayAfterAWinReloadsTheSceneAfterOneAndAHalfSeconds) {
+    World::RegisterScene("Level Play Test", [this](World&) { Build(); });
+    ASSERT_TRUE(world.LoadSceneNow("Level Play Test"));
+    world.Frame();
+    Ref<Gameplay> first = gameplay;
+    gameplay->CalculateScroll();
+    ASSERT_TRUE(RunUntil([&] { return win->fireworcksActive; }));
+    gameplay->ReplayLevel();
+    world.Frames(89);
+    EXPECT_TRUE(first);
+    world.Frames(2);
+    EXPECT_FALSE(first);  // the scene was built again
+    EXPECT_NE(gameplay, nullptr);
+    EXPECT_EQ(world.activeSceneName(), "Level Play Test");
+    EXPECT_EQ(Count(Constants::FIREWORCKS_TAG), 0);
 }
 
 TEST_F(GameplayTest, ANextLevelBeyondFiftyLeadsToTheMenu) {
