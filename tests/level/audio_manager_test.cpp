@@ -164,6 +164,8 @@ TEST_F(AudioManagerTest, PlayingAnEntryAgainRestartsItsOneVoice) {
     AudioManager* am = Create();
     AudioSource* hit = Voice(am, "bumperHit");
     am->Play("bumperHit");
+    // A restart fades what it cuts short over a few milliseconds; compare past that fade.
+    mixer.Render(400);
     const float single = Level();
     EXPECT_GT(single, 0.05f);
     world.Frames(12);
@@ -171,6 +173,7 @@ TEST_F(AudioManagerTest, PlayingAnEntryAgainRestartsItsOneVoice) {
     am->Play("bumperHit");
     EXPECT_TRUE(hit->isPlaying());
     EXPECT_LT(hit->time(), 0.005f);
+    mixer.Render(400);
     EXPECT_NEAR(Level(), single, 1e-4f) << "two copies are layered";
     world.Frames(31);  // 0.5 s after the restart the one-shot has ended
     EXPECT_FALSE(hit->isPlaying());

@@ -88,7 +88,7 @@ TEST(LevelFile, AFaultIsRefusedWithOneLineNamingFileFieldAndFault) {
         std::string error;
         EXPECT_FALSE(LevelFile::Parse(c.json, "level02.json", &error)) << c.json;
         ASSERT_EQ(log.Lines().size(), 1u) << c.json;
-        const std::string& line = log.Lines()[0];
+        const std::string line = log.Lines()[0];
         EXPECT_NE(line.find("level02.json"), std::string::npos) << line;
         EXPECT_NE(line.find(std::string(" ") + c.field + " "), std::string::npos) << line;
         EXPECT_NE(line.find(c.what), std::string::npos) << line;
