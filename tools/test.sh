@@ -13,8 +13,10 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON \
   -DZORVANE_BENCH=OFF > /dev/null
 cmake --build build-asan -j"$jobs"
+# The window tests drive the real binary through X and its drivers, whose own allocations
+# the leak checker would report; they run in the normal build only.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$jobs" --timeout 900)
+  ctest --output-on-failure -j"$jobs" --timeout 900 -LE window)
 
 if [ -x build/bench/engine_bench ]; then
   build/bench/engine_bench --benchmark_min_time=0.05 | tail -n 3

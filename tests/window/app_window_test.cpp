@@ -123,14 +123,21 @@ TEST_F(WindowTest, ClickTheButtonAndDragTheScrollView) {
     ASSERT_GT(game_, 0);
     window_ = X("timeout 20 xdotool search --sync --onlyvisible --name Zorvane | head -n 1");
     ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
-    // The loading scene shows the title for 1.5 s before the sample opens.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-
+    // The loading scene shows the title for 1.5 s before the sample opens; a slow build takes
+    // longer, so wait until the sample's blue button is on the screen.
+    //
     // The window is 540 x 960, exactly 9:16: half the 1080 x 1920 reference screen.
     // The Drop button's face sits at reference (190, 260) from the top-left; a scroll row at
     // (790, 490), left of its number.
-    std::string before = Shot("before.png");
-    Pixel button = At(before, 95, 130), row = At(before, 395, 245);
+    std::string before;
+    Pixel button{}, row{};
+    for (int i = 0; i < 60; ++i) {
+        before = Shot("before.png");
+        button = At(before, 95, 130);
+        row = At(before, 395, 245);
+        if (button.b > button.g + 50) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
     EXPECT_GT(button.b, button.g) << "the button starts blue";
     EXPECT_GT(row.g, 150) << "the first row is yellow";
 
