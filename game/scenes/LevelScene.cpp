@@ -657,14 +657,16 @@ bool LevelScene::Build(World& world, const LevelData& d) {
 
 void LevelScene::RegisterAll() {
     for (int n : LevelFile::Available()) {
-        World::RegisterScene("Level" + std::to_string(n), [n](World& world) {
-            std::optional<LevelData> d = LevelFile::Load(LevelFile::PathFor(n));
-            if (!d || !Build(world, *d)) {
-                // The file was refused (its line is in the log): show the menu instead.
-                GameObject::Create("Main Camera")->AddComponent<Camera>();
-                world.LoadScene(Constants::MAIN_MENU_SCENE);
-            }
-        });
+        World::RegisterScene("Level" + std::to_string(n),
+                             [path = LevelFile::PathFor(n)](World& world) {
+                                 std::optional<LevelData> d = LevelFile::Load(path);
+                                 if (!d || !Build(world, *d)) {
+                                     // The file was refused (its line is in the log): show the menu
+                                     // instead.
+                                     GameObject::Create("Main Camera")->AddComponent<Camera>();
+                                     world.LoadScene(Constants::MAIN_MENU_SCENE);
+                                 }
+                             });
     }
 }
 
