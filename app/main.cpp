@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     }
 
     Settings::Get().Load(Settings::ConfigPath(cl.config));
-    Log::OpenFile(Paths::LogFile());
+    std::string logFile = Settings::Get().String("log.file");
+    Log::OpenFile(logFile.empty() ? Paths::LogFile() : logFile);
 
     if (cl.mode == CommandLine::Mode::CheckLevels) return LevelChecker::Run(cl.levels, cl.json);
 
