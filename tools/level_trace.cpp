@@ -1,7 +1,8 @@
 // A level designer's tool: plays one attempt of a level headless with the bumpers given on the
 // command line and prints where the ball goes, and optionally screenshots along the way.
 //
-//   level_trace N [--bumper X,Y[,world]]... [--solution] [--delay S] [--shots DIR --every S]
+//   level_trace N [--bumper X,Y[,world]]... [--solution] [--delay S] [--after S]
+//               [--shots DIR --every S]
 //
 // Y is a board offset (world y = board y + Y when placed) unless ",world" follows it.
 #include <cmath>
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     }
     int level = std::atoi(argv[1]);
     std::vector<LevelData::SolutionBumper> bumpers;
-    float delay = 0, every = 0;
+    float delay = 0, every = 0, after = 0;
     std::string shots;
     bool solution = false;
     for (int i = 2; i < argc; ++i) {
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
             delay = std::strtof(argv[++i], nullptr);
         } else if (a == "--shots" && i + 1 < argc) {
             shots = argv[++i];
+        } else if (a == "--after" && i + 1 < argc) {
+            after = std::strtof(argv[++i], nullptr);
         } else if (a == "--every" && i + 1 < argc) {
             every = std::strtof(argv[++i], nullptr);
         }
@@ -73,7 +76,8 @@ int main(int argc, char** argv) {
     }
     g->CalculateScroll();
     int shot = 0;
-    for (int f = 0; f < 3600; ++f) {
+    int result = -1, endFrame = 3600;
+    for (int f = 0; f < endFrame; ++f) {
         w.Frame();
         auto* win = w.FindObjectOfType<Win>();
         GameObject* ball = w.FindWithTag("ball");
@@ -87,15 +91,13 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "/shot%03d.png", shot++);
             engine.Screenshot(shots + name, 540, 960);
         }
-        if (win && win->fireworcksActive) {
-            std::printf("WON at %.2f s\n", f / 60.0);
-            return 0;
-        }
-        if (g->lose) {
-            std::printf("LOST at %.2f s\n", f / 60.0);
-            return 1;
+        if (result < 0 && ((win && win->fireworcksActive) || g->lose)) {
+            result = g->lose ? 1 : 0;
+            std::printf("%s at %.2f s\n", result ? "LOST" : "WON", f / 60.0);
+            // --after keeps playing (and taking shots) to see the panels.
+            endFrame = f + 1 + static_cast<int>(after * 60);
         }
     }
-    std::printf("NO RESULT after 60 s\n");
-    return 1;
+    if (result < 0) std::printf("NO RESULT after 60 s\n");
+    return result == 0 ? 0 : 1;
 }

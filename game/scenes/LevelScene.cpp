@@ -463,6 +463,12 @@ bool LevelScene::Build(World& world, const LevelData& d) {
         o->SetActive(false);
         Buttonise(o);
     }
+    // The lost panel's words ride on its replay button, which shows only after a loss.
+    GameObject* lostTitle =
+        kit::Ui("Lost Title", &replayButton->transform(), {170, 860}, {760, 130});
+    kit::AddText(lostTitle, "So close!", 100, true, Color::Rgb(255, 214, 90));
+    GameObject* lostHint = kit::Ui("Lost Hint", &replayButton->transform(), {170, 740}, {760, 80});
+    kit::AddText(lostHint, "Move the bumpers and try again", 46, false, Color::Rgb(200, 205, 255));
 
     auto* portraitBehaviour = portrait->AddComponent<GamePortrait>();
     portraitBehaviour->timeText = bestText;
