@@ -120,10 +120,10 @@ std::optional<LevelData::Slide> ParseSlide(const json& obj, const std::string& p
 
 LevelData ParseLevel(const json& root) {
     if (!root.is_object()) Fail("(top)", "must be an object");
-    CheckKeys(
-        root, "",
-        {"level", "screens", "bumperCount", "bumpersForTreeStar", "drop", "reentry", "walls", "cup",
-         "spikes", "saws", "sawGroups", "spikeWheels", "gears", "barriers", "solution", "comment"});
+    CheckKeys(root, "",
+              {"level", "screens", "bumperCount", "bumpersForTreeStar", "drop", "reentry", "walls",
+               "cup", "spikes", "saws", "sawGroups", "spikeWheels", "gears", "barriers", "solution",
+               "hint", "comment"});
     LevelData d;
     d.level = Int(root, "level", "", std::nullopt);
     if (d.level < 1 || d.level > 50) Fail("level", "must be from 1 to 50");
@@ -271,7 +271,9 @@ LevelData ParseLevel(const json& root) {
     for (size_t i = 0; i < gears.size(); ++i) {
         std::string p = "gears[" + std::to_string(i) + "].";
         CheckObject(gears[i], p.substr(0, p.size() - 1));
-        CheckKeys(gears[i], p, {"id", "position", "radius", "angle", "turn", "wait"});
+        CheckKeys(
+            gears[i], p,
+            {"id", "position", "radius", "angle", "turn", "wait", "spacing", "pause", "step"});
         LevelData::Gear g;
         g.id = Int(gears[i], "id", p, static_cast<int>(i) + 1);
         g.position = Point(gears[i], "position", p);
@@ -280,6 +282,13 @@ LevelData ParseLevel(const json& root) {
         g.angle = Number(gears[i], "angle", p, 0.f);
         g.turn = Number(gears[i], "turn", p, 90.f);
         g.wait = Number(gears[i], "wait", p, 1.f);
+        g.spacing = Number(gears[i], "spacing", p, 1.6f);
+        g.pause = Number(gears[i], "pause", p, 4.f);
+        g.step = Number(gears[i], "step", p, 2.f);
+        if (g.radius < 0.3f || g.radius > 3) Fail(p + "radius", "must be within 0.3..3");
+        if (g.spacing < 0) Fail(p + "spacing", "must be >= 0");
+        if (g.pause < 0) Fail(p + "pause", "must be >= 0");
+        if (g.step <= 0 || g.step > 30) Fail(p + "step", "must be above 0 and at most 30");
         d.gears.push_back(g);
     }
 
@@ -299,25 +308,29 @@ LevelData ParseLevel(const json& root) {
         d.barriers.push_back(b);
     }
 
-    const json& solution = Array(root, "solution", "");
-    for (size_t i = 0; i < solution.size(); ++i) {
-        std::string p = "solution[" + std::to_string(i) + "].";
-        const json& s = solution[i];
-        CheckObject(s, p.substr(0, p.size() - 1));
-        CheckKeys(s, p, {"x", "board", "world"});
-        LevelData::SolutionBumper b;
-        b.x = Number(s, "x", p, std::nullopt);
-        if (std::fabs(b.x) > 5.6f) Fail(p + "x", "must be within -5.6..5.6 (on the board)");
-        const json* board = Find(s, "board");
-        const json* world = Find(s, "world");
-        if ((board != nullptr) == (world != nullptr))
-            Fail(p.substr(0, p.size() - 1), "needs exactly one of \"board\" and \"world\"");
-        b.boardRelative = board != nullptr;
-        b.y = Number(board ? *board : *world, p + (board ? "board" : "world"));
-        d.solution.push_back(b);
-    }
-    if (static_cast<int>(d.solution.size()) > d.bumperCount)
-        Fail("solution", "uses more bumpers than bumperCount allows");
+    auto bumpers = [&](const char* key, std::vector<LevelData::SolutionBumper>& out) {
+        const json& solution = Array(root, key, "");
+        for (size_t i = 0; i < solution.size(); ++i) {
+            std::string p = std::string(key) + "[" + std::to_string(i) + "].";
+            const json& s = solution[i];
+            CheckObject(s, p.substr(0, p.size() - 1));
+            CheckKeys(s, p, {"x", "board", "world"});
+            LevelData::SolutionBumper b;
+            b.x = Number(s, "x", p, std::nullopt);
+            if (std::fabs(b.x) > 5.6f) Fail(p + "x", "must be within -5.6..5.6 (on the board)");
+            const json* board = Find(s, "board");
+            const json* world = Find(s, "world");
+            if ((board != nullptr) == (world != nullptr))
+                Fail(p.substr(0, p.size() - 1), "needs exactly one of \"board\" and \"world\"");
+            b.boardRelative = board != nullptr;
+            b.y = Number(board ? *board : *world, p + (board ? "board" : "world"));
+            out.push_back(b);
+        }
+        if (static_cast<int>(out.size()) > d.bumperCount)
+            Fail(key, "uses more bumpers than bumperCount allows");
+    };
+    bumpers("solution", d.solution);
+    bumpers("hint", d.hint);
     return d;
 }
 

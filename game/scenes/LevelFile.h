@@ -50,13 +50,18 @@ struct LevelData {
         std::optional<Slide> slide;
         std::vector<Saw> saws;
     };
+    /// A gear gate: two pairs of toothed arms, one pair `spacing` above the other, each arm
+    /// on a cog `radius` to the side of `position` and reaching `radius` to the middle, so
+    /// that the shut arms meet at `position`.
     struct Gear {
         int id = 1;
         Vec2 position;
-        float radius = 1;
-        float angle = 0;  ///< starting angle
-        // Rhythm values come with the gear mechanics.
-        float turn = 90, wait = 1;
+        float radius = 1;           ///< an arm's reach from its cog
+        float angle = 0;            ///< the left arm's starting angle (0: shut)
+        float turn = 90, wait = 1;  ///< older files' values; the rhythm below replaces them
+        float spacing = 1.6f;       ///< between the upper and the lower pair
+        float pause = 4;            ///< seconds at rest before each movement
+        float step = 2;             ///< degrees a frame while moving
     };
     struct Barrier {
         int id = 1;
@@ -93,6 +98,14 @@ struct LevelData {
     std::vector<Gear> gears;
     std::vector<Barrier> barriers;
     std::vector<SolutionBumper> solution;
+    /// The bumpers the hint places, where they are not `solution`: a level whose hint first
+    /// switches dangers off keeps a solution that wins with them on, and a hint whose bumpers
+    /// need them gone.
+    std::vector<SolutionBumper> hint;
+
+    const std::vector<SolutionBumper>& hintSolution() const {
+        return hint.empty() ? solution : hint;
+    }
 
     /// The top marker's board y.
     float topY() const { return screens == 2 ? 37.5f : 17.5f; }

@@ -44,6 +44,7 @@
 #include "game/menus/ButtonScript.h"
 #include "game/menus/PauseScript.h"
 #include "game/menus/SoundSettings.h"
+#include "game/scenes/LevelMechanisms.h"
 #include "game/scenes/SceneKit.h"
 
 namespace zv {
@@ -260,6 +261,7 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     Transform* ct = &b.canvas->transform();
 
     BuildBoard(b, d);
+    LevelMechanisms::BuildHazards(&b.hazards->transform(), d);
     Transform* boardT = &b.board->transform();
     GameObject* top = boardT->Find("top")->gameObject();
 
@@ -327,25 +329,17 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     GameObject* boostButton =
         kit::MakeButton("Boost Button", ht, {-400, -600}, {150, 150}, "Sprites/UI/boost", nullptr);
     boostButton->SetTag(Constants::BOOST_BUTTON_TAG);
-    // The boost drawer arrives with the boosts; until then the button cannot be pressed.
-    boostButton->GetComponent<Button>()->SetInteractable(false);
     GameObject* fastReplay = kit::MakeButton("Fast Replay", ht, {405, -610}, {140, 140},
                                              "Sprites/UI/fastReplay", nullptr);
     fastReplay->SetTag(Constants::FAST_REPLAY_BUTTON_TAG);
     GameObject* pauseButton = kit::MakeButton("Pause Button", &bar->transform(), {-470, 0},
                                               {120, 120}, "Sprites/UI/pause", nullptr);
 
-    // Boost drawer buttons (hidden; the boosts come later) so a replay can make them pressable.
-    GameObject* drawer = kit::Ui("Boost Drawer", ht, {-400, -420}, {160, 480});
-    drawer->SetActive(false);
-    auto drawerButton = [&](const char* name, float y) {
-        return kit::MakeButton(name, &drawer->transform(), {0, y}, {140, 140}, "Sprites/UI/boost",
-                               nullptr)
-            ->GetComponent<Button>();
-    };
-    Button* bigWinButton = drawerButton("Big Win", 160);
-    Button* bowlingButton = drawerButton("Bowling Ball", 0);
-    Button* bombButton = drawerButton("Bombs", -160);
+    const LevelMechanisms::DrawerButtons drawer = LevelMechanisms::BuildBoostDrawer(
+        {ht, boostButton, goButton, bumperButton, b.camera, cup, b.board, top});
+    Button* bigWinButton = drawer.bigWin;
+    Button* bowlingButton = drawer.bowlingBall;
+    Button* bombButton = drawer.bomb;
 
     // ---- end-of-attempt panels
     GameObject* dark = kit::Fill("Dark Background", ct);
