@@ -7,11 +7,16 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/audio/AudioManager.h"
+#include "game/menus/ChangeBallSprite.h"
 #include "game/menus/Loader.h"
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"
 #include "game/rewards/GiftCanvas.h"
 #include "game/scenes/SceneKit.h"
+#if __has_include("game/rewards/RewardTimer.h")
+#include "game/rewards/RewardTimer.h"
+#define ZV_HAS_REWARD_TIMER 1
+#endif
 
 namespace zv {
 namespace {
@@ -32,6 +37,9 @@ void BuildLoading(World& w) {
     manager("AwsManager")->AddComponent<AwsManager>();
     manager("Leaderboard")->AddComponent<Leaderboard>();
     manager("AdManager")->AddComponent<AdManager>();
+#ifdef ZV_HAS_REWARD_TIMER
+    manager("RewardTimer")->AddComponent<RewardTimer>();
+#endif
 
     GameObject* canvas = w.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
@@ -39,6 +47,7 @@ void BuildLoading(World& w) {
     kit::AddImage(bg, "Sprites/Start/wall_1");
     GameObject* ball = kit::Ui("Ball", &canvas->transform(), {0, 220}, {300, 300});
     kit::AddImage(ball, "Sprites/Ball/starBall");
+    ball->AddComponent<ChangeBallSprite>();
     GameObject* title = kit::Ui("Title", &canvas->transform(), {0, -80}, {1000, 220});
     kit::AddText(title, "ZORVANE", 170, true, Color::Rgb(255, 214, 90));
     GameObject* sub = kit::Ui("Subtitle", &canvas->transform(), {0, -230}, {900, 90});

@@ -1,0 +1,23 @@
+#include "game/menus/ChangeBallSprite.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "game/core/Constants.h"
+#include "game/core/PlayerPrefs.h"
+
+namespace zv {
+
+void ChangeBallSprite::Start() {
+    defaultBallSprite = Sprite::Load(Constants::STAR_BALL_PATH);
+}
+
+void ChangeBallSprite::Update() {
+    const std::string path = PlayerPrefs::GetString(Constants::SELECTED_BALL_SPRITE);
+    if (!selectedBallSprite || selectedBallSprite->path() != path)
+        selectedBallSprite = path.empty() ? nullptr : Sprite::Find(path);
+    if (Image* img = gameObject()->GetComponent<Image>())
+        img->sprite = selectedBallSprite ? selectedBallSprite : defaultBallSprite;
+}
+
+}  // namespace zv
