@@ -381,12 +381,36 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     // ---- the classes of level play
     auto* gameplay = b.camera->AddComponent<Gameplay>();
     GameObject* hints = GameObject::Create("Hints");
-    hints->AddComponent<Level>();
+    auto* hintLevel = hints->AddComponent<Level>();
 
     auto* winStars = stars->AddComponent<WinStars>();
     winStars->levelCount = n;
     winStars->bumpersForTreeStar = d.bumpersForTreeStar;
     winStars->gameplay = b.camera;
+
+    // The hint steps reach the level's own objects.
+    hintLevel->gameplay = b.camera;
+    hintLevel->win = cup;
+    hintLevel->leftLid = leftLid;
+    hintLevel->rightLid = rightLid;
+    hintLevel->scrollContainer = b.board;
+    for (const LevelData::SawGroup& g : d.sawGroups)
+        if (Transform* t = b.hazards->transform().Find("Saw Group " + std::to_string(g.id)))
+            if (g.id >= 1 && g.id <= 8) hintLevel->SawContainerRef(g.id) = t->gameObject();
+    for (int i = 1; i <= 6; ++i)
+        if (Transform* t = b.hazards->transform().Find("Barrier " + std::to_string(i)))
+            hintLevel->TeslaRef(i) = t->gameObject();
+    // A level's two gears are its gear gates 1 and 2, each with all its arms.
+    if (Transform* t = b.hazards->transform().Find("Gear 1"))
+        hintLevel->leftGear = t->gameObject();
+    if (Transform* t = b.hazards->transform().Find("Gear 2"))
+        hintLevel->rightGear = t->gameObject();
+    for (const LevelData::SolutionBumper& s : d.hintSolution())
+        hintLevel->solution.push_back({s.x, s.y, s.boardRelative});
+    if (auto helper = Level::HelperFor(winStars->levelCount))
+        hintLevel->invokeMethod.AddListener([l = Ref<Level>(hintLevel), helper] {
+            if (l) (l.get()->*helper)();
+        });
 
     auto resultButton = [&](const char* name, float x, const char* sprite) {
         GameObject* o =
@@ -531,6 +555,9 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     gameplay->replayButton = replayButton;
     gameplay->menuButton = menuButton;
     gameplay->watchVideo = watchVideo;
+    watchVideo->GetComponent<Button>()->AddListener([l = Ref<Level>(hintLevel)] {
+        if (l) l->StartRewardVideo();
+    });
     gameplay->winStars = stars;
     gameplay->lockBall = lockBall;
     gameplay->win = cup;
