@@ -401,8 +401,7 @@ bool LevelScene::Build(World& world, const LevelData& d) {
         if (Transform* t = b.hazards->transform().Find("Barrier " + std::to_string(i)))
             hintLevel->TeslaRef(i) = t->gameObject();
     // A level's two gears are its gear gates 1 and 2, each with all its arms.
-    if (Transform* t = b.hazards->transform().Find("Gear 1"))
-        hintLevel->leftGear = t->gameObject();
+    if (Transform* t = b.hazards->transform().Find("Gear 1")) hintLevel->leftGear = t->gameObject();
     if (Transform* t = b.hazards->transform().Find("Gear 2"))
         hintLevel->rightGear = t->gameObject();
     for (const LevelData::SolutionBumper& s : d.hintSolution())
