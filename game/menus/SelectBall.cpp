@@ -1,10 +1,14 @@
 #include "game/menus/SelectBall.h"
 
+#include <cairo.h>
+
 #include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/core/PlayerPrefs.h"
@@ -38,6 +42,26 @@ float MoveTowards(Transform& t, Vec2 to, float step) {
 }
 
 }  // namespace
+
+void SelectBall::UseBigPicture(bool on) {
+    Image* img = ball ? ball->GetComponent<Image>() : nullptr;
+    if (!img) return;
+    if (!on) {
+        if (listSprite_) img->sprite = listSprite_;
+        return;
+    }
+    if (img->sprite == bigSprite_ && bigSprite_) return;
+    listSprite_ = img->sprite;
+    if (!bigSprite_ && listSprite_ && listSprite_->draw()) {
+        std::shared_ptr<Sprite> small = listSprite_;
+        const Vec2 size = small->size();
+        bigSprite_ = Sprite::Create(size * 9.f, [small, size](cairo_t* cr, double w, double h) {
+            cairo_scale(cr, w / size.x, h / size.y);
+            small->draw()(cr, size.x, size.y);
+        });
+    }
+    if (bigSprite_) img->sprite = bigSprite_;
+}
 
 void SelectBall::Start() {
     if (ball) scale = ball->transform().localScale();
@@ -75,6 +99,7 @@ void SelectBall::Update() {
     Transform& pic = ball->transform();
     if (scaleUp) {
         Show(darkBackground, true);
+        UseBigPicture(true);
         float left = MoveTowards(pic, targetPosition, 5 * dt);
         if (pic.localScale().x < 5) {
             scale.x += 5 * dt;
@@ -105,6 +130,7 @@ void SelectBall::Update() {
             rotating = false;
             pic.SetLocalAngle(rotation);
             Show(darkBackground, false);
+            UseBigPicture(false);
             scale = transform().localScale();
             pic.SetLocalScale(scale);
             if (ScrollRect* scroll = gameObject()->GetComponentInParent<ScrollRect>())

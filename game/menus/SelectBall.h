@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -6,6 +7,8 @@
 #include "engine/core/Ref.h"
 
 namespace zv {
+
+class Sprite;
 
 /// One skin of the shop: its price and star gate, their labels, its button, and the grow, spin
 /// and shrink of its picture when it is chosen.
@@ -36,6 +39,9 @@ class SelectBall : public Behaviour {
     Vec2 targetPosition{};
     float rotation = 0;
     int siblinIndex = 0;
+    // The picture is drawn afresh at its enlarged size while it is enlarged, so it stays sharp.
+    void UseBigPicture(bool on);
+    std::shared_ptr<Sprite> listSprite_, bigSprite_;
 };
 
 }  // namespace zv

@@ -330,12 +330,12 @@ void BuildPortrait(Menu& m) {
     AnimationClip open("open", 0.35f);
     open.Scale("Panel", {{0, {0.6f, 0.6f}}, {0.22f, {1.06f, 1.06f}}, {0.35f, {1, 1}}},
                Ease::EaseInOut)
-        .Alpha("Portrait Background", {{0, 0}, {0.2f, 1}})
+        .Alpha("Portrait Background", {{0, 0}, {0.2f, 0.7f}})
         .Event(0.35f, "ActivateFacebookButton")
         .Event(0.35f, "FacebookTextOn");
     AnimationClip shut("close", 0.25f);
     shut.Scale("Panel", {{0, {1, 1}}, {0.25f, {0.5f, 0.5f}}}, Ease::EaseInOut)
-        .Alpha("Portrait Background", {{0, 1}, {0.25f, 0}})
+        .Alpha("Portrait Background", {{0, 0.7f}, {0.25f, 0}})
         .Event(0.25f, "PortraitOff");
     anim->AddState("open", open);
     anim->AddState("close", shut);
