@@ -89,13 +89,24 @@ class StartMenu : public ::testing::Test {
         ASSERT_TRUE(OpenMenuFromLoading(engine));
         ASSERT_TRUE(RunUntil(engine, 10, [&] { return Menu(w) && !Menu(w)->openingScroll(); }));
         engine.Frames(2);
+        CloseDailyReward();
+    }
+    // A claim is ready on a fresh install, so the daily table covers the menu: the player
+    // closes it.
+    void CloseDailyReward() {
+        if (GameObject* table = Menu(w)->dailyReward.get()) table->SetActive(false);
     }
     GameObject* Marker() { return w.FindWithTag("ballShadow"); }
 };
 
 TEST_F(StartMenu, AFreshInstallOpensWithOnlyLevelOnePlayableAndEveryStarBlack) {
-    Open();
+    ASSERT_TRUE(OpenMenuFromLoading(engine));
+    engine.Frames(30);
     Shot(engine, "menu-fresh");
+    // The reward countdown is 0 before any claim, so the daily table opens by itself.
+    if (GameObject* table = Menu(w)->dailyReward.get()) {
+        EXPECT_TRUE(table->activeSelf());
+    }
     EXPECT_EQ(PlayerPrefs::GetString("Level1Unlocked"), "unlocked");
     ASSERT_NE(LevelButtonOf(w, 99), nullptr);
     EXPECT_EQ(LevelButtonOf(w, 100), nullptr);
@@ -114,10 +125,6 @@ TEST_F(StartMenu, AFreshInstallOpensWithOnlyLevelOnePlayableAndEveryStarBlack) {
     Vec3 m = Marker()->transform().position();
     EXPECT_NEAR(m.x, one.x, 1e-3);
     EXPECT_NEAR(m.y, one.y - 1.5f, 1e-3);
-    // The reward countdown is 0 before any claim, so the daily table opens by itself.
-    if (GameObject* table = Menu(w)->dailyReward.get()) {
-        EXPECT_TRUE(table->activeSelf());
-    }
     EXPECT_FALSE(Menu(w)->portrait.get()->activeSelf());
 }
 
@@ -195,6 +202,7 @@ TEST_F(StartMenu, TheOpeningScrollBringsTheMarkerDownAndTheReturnButtonsBringItB
     // Level 30's marker starts far above the screen; the list scrolls down to it.
     EXPECT_TRUE(menu->openingScroll());
     ASSERT_TRUE(RunUntil(engine, 10, [&] { return !menu->openingScroll(); }));
+    CloseDailyReward();
     float y = Marker()->transform().position().y;
     EXPECT_LE(y, -1);
     EXPECT_GT(y, -1 - 10.5f);  // stopped within one opening step
