@@ -1,6 +1,5 @@
 #include "game/rewards/GiftCanvas.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace zv {
@@ -17,7 +16,7 @@ void GiftCanvas::OnDestroy() {
 }
 
 void GiftCanvas::EnableGift() {
-    // The gift box itself is not built yet: nothing is offered.
+    if (gift) gift->SetActive(true);
 }
 
 }  // namespace zv

@@ -44,6 +44,7 @@
 #include "game/menus/ButtonScript.h"
 #include "game/menus/PauseScript.h"
 #include "game/menus/SoundSettings.h"
+#include "game/scenes/GiftBox.h"
 #include "game/scenes/LevelMechanisms.h"
 #include "game/scenes/SceneKit.h"
 
@@ -468,6 +469,7 @@ bool LevelScene::Build(World& world, const LevelData& d) {
         star->star3Anim = starAnims[2];
     }
     stars->SetActive(false);
+    BuildGiftBox(ct);  // offered over the result after three stars
 
     // The lost panel's own buttons.
     GameObject* replayButton = kit::MakeButton("Replay Button", ct, {-170, -560}, {200, 200},

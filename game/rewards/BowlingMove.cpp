@@ -1,0 +1,18 @@
+#include "game/rewards/BowlingMove.h"
+
+#include "game/core/Constants.h"
+#include "game/core/PlayerPrefs.h"
+#include "game/rewards/DailyReward.h"
+
+namespace zv {
+
+void BowlingMove::Awake() {
+    if (DailyReward* table = DailyReward::instance.get()) bowlingCounter = table->bowlingCounter;
+}
+
+void BowlingMove::Arrive(DailyReward& table) {
+    table.bowlingBallBoost += 2;
+    PlayerPrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, table.bowlingBallBoost);
+}
+
+}  // namespace zv
