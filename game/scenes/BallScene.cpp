@@ -2,6 +2,7 @@
 // coin and star totals, the buy offer, and the confirm and cancel of an enlarged skin.
 #include <string>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -85,6 +86,11 @@ void BuildBall(World& w) {
     GameObject* shine = kit::Ui("Shine", lt, {0, 0}, {420, 420});
     kit::AddImage(shine, "Sprites/Menu/shine");
     shine->AddComponent<Shine>()->ballMenu = menuObject;
+    auto* spin = shine->AddComponent<Animator>();
+    AnimationClip turn("turn", 16, true);
+    turn.Angle("", {{0, 0}, {16, -360}});
+    spin->AddState("turn", turn);
+    spin->SetEntryState("turn");
     shine->transform().SetLocalPosition({0, 4000, 0});  // out of sight until a skin is matched
 
     for (size_t i = 0; i < BallSkins().size(); ++i) {
