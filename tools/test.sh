@@ -10,6 +10,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 
+# Every level that exists must be winnable by its solution and not without bumpers.
+data=$(mktemp -d)
+ZORVANE_DATA_DIR="$data" build/zorvane check-levels --json
+rm -rf "$data"
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON \
   -DZORVANE_BENCH=OFF > /dev/null
 cmake --build build-asan -j"$jobs"
