@@ -65,6 +65,11 @@ void Boost::Update() {
     SetLabel(bombText, bombCount);
 
     if (!calculatingScrollPosition) return;
+    // A replay during the scroll ends the attempt the bowling ball was meant for.
+    if (Gameplay* g = ControllerOf(gameplay); g && !g->playing) {
+        calculatingScrollPosition = false;
+        return;
+    }
     if (top && top->transform().position().y > Gameplay::kTopInView) {
         scrollPosition.y -= Gameplay::kScrollSpeed * gameObject()->world().deltaTime();
         if (scrollContainer) scrollContainer->transform().SetPosition(scrollPosition);
@@ -99,6 +104,10 @@ void Boost::CalculateBowlingBallPosition() {
     if (bowlingBallButton) bowlingBallButton->SetInteractable(false);
     // A Go scroll under way is abandoned: no ball will be dropped by it.
     if (g) g->go = false;
+    // Spent at the press, like the other boosts, even if the attempt ends before the board has
+    // reached its top.
+    --bowlingBallCount;
+    PlayerPrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, bowlingBallCount);
 
     World& w = gameObject()->world();
     if (GameObject* ball = w.FindWithTag(Constants::BALL_TAG)) {
@@ -136,8 +145,6 @@ void Boost::SpawnBowlingBall(Vec3 position) {
     FreezeBumpers();
     ArmSpikes();
     RemoveStartMark();
-    --bowlingBallCount;
-    PlayerPrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, bowlingBallCount);
 }
 
 void Boost::SpawnBombs() {
