@@ -10,6 +10,8 @@
 #include "engine/core/World.h"
 #include "game/core/Gameplay.h"
 #include "game/core/Win.h"
+#include "game/hints/HintTable.h"
+#include "game/hints/Level.h"
 #include "game/scenes/LevelFile.h"
 
 namespace zv {
@@ -64,18 +66,51 @@ Outcome Play(World& w, double& sim) {
     return ended ? Outcome::Lost : Outcome::TimedOut;
 }
 
-void PlaceSolution(World& w, const LevelData& d) {
+void PlaceBumpers(World& w, const std::vector<Level::SolutionBumper>& bumpers) {
     Gameplay* g = FindGameplay(w);
     GameObject* board = w.FindWithTag("scrollContainer");
     float boardY = board ? board->transform().position().y : -10.f;
-    for (const LevelData::SolutionBumper& b : d.solution)
+    for (const Level::SolutionBumper& b : bumpers)
         g->SpawnBumper({b.x, b.boardRelative ? boardY + b.y : b.y, 0});
+}
+
+std::vector<Level::SolutionBumper> Bumpers(const std::vector<LevelData::SolutionBumper>& in) {
+    std::vector<Level::SolutionBumper> out;
+    for (const LevelData::SolutionBumper& b : in)
+        out.push_back({b.x, b.y, b.boardRelative});
+    return out;
+}
+
+/// Gives every step of the level's hint, as a player buying hints until none is left would.
+void ApplyWholeHint(World& w, const HintTable::Entry& entry) {
+    Level* level = w.FindObjectOfType<Level>();
+    if (!level) return;
+    for (size_t i = 0; i < entry.steps.size(); ++i)
+        level->Reward();
+}
+
+/// Plays one attempt per start, Go pressed at moments spread over `cycle`; `prepare` sets the
+/// board up after the wait. Returns the wins; false when the level did not open.
+template <class F>
+bool PlayStarts(World& w, int level, float cycle, F prepare, int& starts, int& wins, double& sim) {
+    for (int k = 0; k < LevelChecker::kStarts; ++k) {
+        if (!OpenLevel(w, level, sim)) return false;
+        ++starts;
+        RunUntil(
+            w, cycle * k / LevelChecker::kStarts, [] { return false; }, sim);
+        prepare();
+        FindGameplay(w)->CalculateScroll();
+        if (Play(w, sim) == Outcome::Won) ++wins;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool LevelChecker::Result::passed() const {
-    return error.empty() && starts > 0 && wins == starts && !baselineWin;
+    const bool hintWon = hintWins == hintStarts;
+    const bool hintMatters = !hintStopsDangersFirst || dangersMatter();
+    return error.empty() && starts > 0 && wins == starts && !baselineWin && hintWon && hintMatters;
 }
 
 float LevelChecker::LongestCycle(const LevelData& d) {
@@ -122,17 +157,31 @@ LevelChecker::Result LevelChecker::Check(int level) {
     }
 
     float cycle = LongestCycle(*data);
-    for (int k = 0; k < kStarts; ++k) {
-        if (!OpenLevel(w, level, r.simSeconds)) {
+    const std::vector<Level::SolutionBumper> solution = Bumpers(data->solution);
+    if (!PlayStarts(
+            w, level, cycle, [&] { PlaceBumpers(w, solution); }, r.starts, r.wins, r.simSeconds)) {
+        r.error = "the level did not open";
+        return r;
+    }
+
+    if (const HintTable::Entry* hint = HintTable::For(level)) {
+        if (!PlayStarts(
+                w, level, cycle, [&] { ApplyWholeHint(w, *hint); }, r.hintStarts, r.hintWins,
+                r.simSeconds)) {
             r.error = "the level did not open";
             return r;
         }
-        ++r.starts;
-        RunUntil(
-            w, cycle * k / kStarts, [] { return false; }, r.simSeconds);
-        PlaceSolution(w, *data);
-        FindGameplay(w)->CalculateScroll();
-        if (Play(w, r.simSeconds) == Outcome::Won) ++r.wins;
+        r.hintStopsDangersFirst = hint->leadingDangerSteps() > 0 && hint->solutionLength() > 0;
+        if (r.hintStopsDangersFirst) {
+            const std::vector<Level::SolutionBumper> hintBumpers =
+                hint->solution.empty() ? Bumpers(data->hintSolution()) : hint->solution;
+            if (!PlayStarts(
+                    w, level, cycle, [&] { PlaceBumpers(w, hintBumpers); }, r.dangerStarts,
+                    r.dangerWins, r.simSeconds)) {
+                r.error = "the level did not open";
+                return r;
+            }
+        }
     }
 
     if (!data->solution.empty()) {
@@ -159,12 +208,27 @@ int LevelChecker::Run(const std::vector<int>& levels, bool json) {
                             {"wins", r.wins},
                             {"baseline_win", r.baselineWin},
                             {"sim_seconds", std::round(r.simSeconds * 100) / 100}};
+        if (r.hintStarts > 0) {
+            j["hint_starts"] = r.hintStarts;
+            j["hint_wins"] = r.hintWins;
+        }
+        if (r.hintStopsDangersFirst) {
+            j["dangers_matter"] = r.dangersMatter();
+            j["danger_wins"] = r.dangerWins;
+        }
         if (!r.error.empty()) j["error"] = r.error;
         out.push_back(j);
         if (!json) {
-            std::printf("level %d: %s (%d of %d starts won%s, %.1f s simulated)%s%s\n", n,
+            std::string hint;
+            if (r.hintStarts > 0)
+                hint =
+                    ", hint " + std::to_string(r.hintWins) + " of " + std::to_string(r.hintStarts);
+            if (r.hintStopsDangersFirst)
+                hint += r.dangersMatter() ? ", dangers matter"
+                                          : ", the hint's bumpers win with the dangers on";
+            std::printf("level %d: %s (%d of %d starts won%s%s, %.1f s simulated)%s%s\n", n,
                         r.passed() ? "ok" : "FAILED", r.wins, r.starts,
-                        r.baselineWin ? ", won without bumpers" : "", r.simSeconds,
+                        r.baselineWin ? ", won without bumpers" : "", hint.c_str(), r.simSeconds,
                         r.error.empty() ? "" : ": ", r.error.c_str());
             std::fflush(stdout);
         }

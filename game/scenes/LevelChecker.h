@@ -9,7 +9,10 @@ struct LevelData;
 /// Proves levels winnable by simulation, headless: the level's solution bumpers are placed as
 /// a player would place them, Go is pressed at several moments spread over the longest cycle
 /// of the level's moving parts, and every start must win within a minute of game time. Without
-/// any bumper the level must not be won.
+/// any bumper the level must not be won. The level's whole hint (every step: its bumpers and
+/// the dangers it switches off) must win at every start too; and where the hint's first steps
+/// only switch dangers off, its bumpers alone, with those dangers on, must not be a sure win:
+/// the dangers matter.
 class LevelChecker {
   public:
     struct Result {
@@ -17,6 +20,16 @@ class LevelChecker {
         int starts = 0;
         int wins = 0;
         bool baselineWin = false;
+        /// The whole hint applied before Go.
+        int hintStarts = 0;
+        int hintWins = 0;
+        /// Whether the hint's first steps only switch dangers off.
+        bool hintStopsDangersFirst = false;
+        /// The hint's bumpers alone, the dangers on.
+        int dangerStarts = 0;
+        int dangerWins = 0;
+        /// The hint's bumpers alone lose at some start (meaningful with hintStopsDangersFirst).
+        bool dangersMatter() const { return dangerStarts > 0 && dangerWins < dangerStarts; }
         double simSeconds = 0;
         std::string error;  ///< why the level could not be checked at all
         bool passed() const;
