@@ -67,9 +67,9 @@ GameObject* BuildBombExplosion(World& w) {
     flash->duration = 1;
     flash->bursts = {{0, 1}};
     flash->startSpeed = {0, 0};
-    flash->startLifetime = {0.25f, 0.25f};
-    flash->startSize = {260, 260};
-    flash->startColor = {1.f, 0.85f, 0.5f, 1.f};
+    flash->startLifetime = {0.3f, 0.3f};
+    flash->startSize = {340, 340};
+    flash->startColor = {1.f, 0.92f, 0.6f, 1.f};
     flash->colorOverLifetime = {true, Color::White(), {1.f, 0.35f, 0.1f, 0.f}};
     flash->sizeOverLifetime = {true, 0.5f, 1.3f};
 
@@ -89,11 +89,11 @@ GameObject* BuildBombExplosion(World& w) {
 
     ParticleSystem* shards = AddSystem(obj, "Sprites/FX/spark");
     shards->duration = 1;
-    shards->bursts = {{0, 26}};
+    shards->bursts = {{0, 34}};
     shards->shape = ParticleSystem::Shape::Point;
     shards->startSpeed = {260, 700};
     shards->startLifetime = {0.35f, 0.7f};
-    shards->startSize = {16, 30};
+    shards->startSize = {20, 36};
     shards->gravityModifier = 0.8f;
     shards->startColor = {1.f, 0.88f, 0.45f, 1.f};
     shards->colorOverLifetime = {true, Color::White(), {1.f, 0.3f, 0.05f, 0.f}};

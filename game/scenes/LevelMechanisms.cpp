@@ -55,33 +55,42 @@ GameObject* Part(const std::string& name, Transform* parent, Vec2 at, float angl
 }
 
 void BuildGear(Transform* hazards, const LevelData::Gear& g) {
-    GameObject* root = GameObject::Create("Gear " + std::to_string(g.id), hazards);
-    root->transform().SetLocalPosition({g.position.x * U, g.position.y * U, 0});
+    const Vec3 centre{g.position.x * U, g.position.y * U, 0};
+    // Each side of the gate is one object, so that hiding the two sides removes the gate (the
+    // first gate's sides are "Left Gear" and "Right Gear", the names the hints look for).
+    const std::string suffix = g.id == 1 ? "" : " " + std::to_string(g.id);
+    GameObject* sides[2] = {GameObject::Create("Left Gear" + suffix, hazards),
+                            GameObject::Create("Right Gear" + suffix, hazards)};
+    for (GameObject* side : sides)
+        side->transform().SetLocalPosition(centre);
     const float reach = g.radius * U, scale = reach / kArmReach;
     const float upper = g.spacing * U / 2, lower = -upper;
     // The shut arms meet in the middle; each opens away from it. The right arms start pointing
     // left, so that the clockwise turn of the rhythm lifts them.
     struct Arm {
+        int side;
         const char* name;
         Vec2 hub;
         float angle;
     };
-    const Arm arms[4] = {{"Left Gear", {-reach, upper}, g.angle},
-                         {"Right Gear", {reach, upper}, 180 - g.angle},
-                         {"Left Gear 2", {-reach, lower}, -g.angle},
-                         {"Right Gear 2", {reach, lower}, 180 - g.angle}};
+    const Arm arms[4] = {{0, "Upper Arm", {-reach, upper}, g.angle},
+                         {1, "Upper Arm", {reach, upper}, 180 - g.angle},
+                         {0, "Lower Arm", {-reach, lower}, -g.angle},
+                         {1, "Lower Arm", {reach, lower}, 180 - g.angle}};
     for (const Arm& a : arms)
-        Part(std::string(a.name) + " Reach", &root->transform(), a.hub, 0, reach / kSweepRadius,
-             "Sprites/Level/gearSweep");
+        Part(std::string(a.name) + " Reach", &sides[a.side]->transform(), a.hub, 0,
+             reach / kSweepRadius, "Sprites/Level/gearSweep");
     GameObject* parts[4];
     for (int i = 0; i < 4; ++i) {
-        parts[i] = Part(arms[i].name, &root->transform(), arms[i].hub, arms[i].angle, scale,
-                        "Sprites/Level/gearArm");
+        parts[i] = Part(arms[i].name, &sides[arms[i].side]->transform(), arms[i].hub, arms[i].angle,
+                        scale, "Sprites/Level/gearArm");
         auto* bar = parts[i]->AddComponent<BoxCollider2D>();
         bar->SetSize({kBarLength, kBarThickness});
         bar->SetOffset({kBarLength / 2, 0});
         parts[i]->AddComponent<CircleCollider2D>()->SetRadius(kCogRadius);
     }
+    GameObject* root = GameObject::Create("Gear " + std::to_string(g.id), hazards);
+    root->transform().SetLocalPosition(centre);
     auto* gear = root->AddComponent<Gear>();
     gear->leftGear = parts[0];
     gear->rightGear = parts[1];
@@ -172,9 +181,10 @@ LevelMechanisms::DrawerButtons LevelMechanisms::BuildBoostDrawer(const DrawerPar
     DrawerButtons out;
     Transform* hud = p.hud;
 
-    // The dim over the left half while the drawer is out; a press on it closes the drawer.
-    GameObject* halfLeft = kit::Ui("Half Left", hud, {-270, 0}, {540, 1920});
-    kit::AddImage(halfLeft, "", Color{0.03f, 0.02f, 0.1f, 0.45f})->raycastTarget = true;
+    // The dim behind the drawer while it is out (over the whole screen: a hard edge down the
+    // middle of the board looked like a fault); a press on it closes the drawer.
+    GameObject* halfLeft = kit::Fill("Half Left", hud);
+    kit::AddImage(halfLeft, "", Color{0.03f, 0.02f, 0.1f, 0.38f})->raycastTarget = true;
     halfLeft->AddComponent<Button>();
     halfLeft->SetActive(false);
 
