@@ -93,6 +93,25 @@ std::shared_ptr<Sprite> SpikeStrip(float width) {
                           });
 }
 
+/// The sky above the lowest screen: the backdrop's upper part without its hills, mirrored so
+/// that its dark top meets the top of the screen below without a seam.
+std::shared_ptr<Sprite> UpperSky() {
+    static std::shared_ptr<Sprite> sky;
+    std::shared_ptr<Sprite> base = Sprite::Find(Constants::BACKGROUND_1);
+    if (!base || !base->draw()) return base;
+    if (!sky) {
+        constexpr double kSkyPart = 0.68;  // the hills start below this share of the height
+        sky = Sprite::Create(base->size(), [base, kSkyPart](cairo_t* cr, double w, double h) {
+            cairo_save(cr);
+            cairo_translate(cr, 0, h);
+            cairo_scale(cr, 1, -1 / kSkyPart);
+            base->draw()(cr, w, h);
+            cairo_restore(cr);
+        });
+    }
+    return sky;
+}
+
 GameObject* Marker(const std::string& name, Transform* parent, Vec2 boardPos) {
     GameObject* o = GameObject::Create(name, parent);
     o->transform().SetLocalPosition(Canvas3(boardPos));
@@ -144,7 +163,8 @@ void BuildBoard(Built& b, const LevelData& d) {
         GameObject* sky =
             GameObject::Create("Sky " + std::to_string(s + 1), &backdrop->transform());
         sky->transform().SetLocalPosition({0, 960.f + 1920.f * s, 0});
-        sky->AddComponent<Image>()->sprite = Sprite::Load(Constants::BACKGROUND_1);
+        sky->AddComponent<Image>()->sprite =
+            s == 0 ? Sprite::Load(Constants::BACKGROUND_1) : UpperSky();
     }
 
     for (size_t i = 0; i < d.walls.size(); ++i) {
@@ -158,7 +178,7 @@ void BuildBoard(Built& b, const LevelData& d) {
             auto* line = o->AddComponent<LineRenderer>();
             line->useWorldSpace = false;
             line->points = pts;
-            line->startWidth = line->endWidth = 30;
+            line->startWidth = line->endWidth = 24;
             line->texture = Sprite::Load("Sprites/Level/wall");
             line->textureMode = LineRenderer::TextureMode::Tile;
             line->textureScale = {1.f / 96.f, 1};
@@ -320,7 +340,9 @@ bool LevelScene::Build(World& world, const LevelData& d) {
 
     GameObject* goButton =
         kit::MakeButton("Go Button", ht, {380, -830}, {220, 220}, "Sprites/UI/go", nullptr);
-    GameObject* bumperButton = kit::MakeButton("Bumper Button", ht, {-380, -830}, {210, 210},
+    // New bumpers appear up and to the left of this button, in open board: keep it clear of
+    // the left rail.
+    GameObject* bumperButton = kit::MakeButton("Bumper Button", ht, {-300, -830}, {210, 210},
                                                "Sprites/UI/bumperButton", nullptr);
     GameObject* badge = kit::Ui("Badge", &bumperButton->transform(), {72, 72}, {90, 90});
     kit::AddImage(badge, "Sprites/UI/badge");
