@@ -19,15 +19,15 @@ namespace {
 
 class BarrierTest : public LevelPlayFixture {
   protected:
-    /// A level barrier from (-2, 8) to (2, 8) on the board: world height -2.
-    void BuildBarrier(float delay) {
+    /// A level barrier, by default from (-2, 8) to (2, 8) on the board: world height -2.
+    void BuildBarrier(float delay, Vec2 from = {-2, 8}, Vec2 to = {2, 8}) {
         Build();
         world.BeginBatch();
         GameObject* hazards = world.CreateObject("Hazards", &board->transform());
         LevelData d;
         LevelData::Barrier b;
-        b.from = {-2, 8};
-        b.to = {2, 8};
+        b.from = from;
+        b.to = to;
         b.delay = delay;
         d.barriers.push_back(b);
         LevelMechanisms::BuildHazards(&hazards->transform(), d);
@@ -84,6 +84,24 @@ TEST_F(BarrierTest, WithDelayOneItIsLiveTwoSecondsOfEveryThreeWithOneSoundEach) 
     EXPECT_NEAR(firstLive, 60, 1);  // dead for `delay` after the load
     EXPECT_EQ(discharges, 3);
     EXPECT_NEAR(live, 6 * 60, 4);
+}
+
+TEST_F(BarrierTest, ASlantedBarrierSpansItsTwoEndsAndKillsOnlyAlongThem) {
+    // Board (-3, 6) to (1, 9): world (-3, -4) to (1, -1).
+    BuildBarrier(0.2f, {-3, 6}, {1, 9});
+    auto* electric = barrier->GetComponent<Electric>();
+    const Vec3 a = electric->transformPointA->transform().position();
+    const Vec3 e = electric->transformPointB->transform().position();
+    EXPECT_NEAR(a.x, -3, 1e-3);
+    EXPECT_NEAR(a.y, -4, 1e-3);
+    EXPECT_NEAR(e.x, 1, 1e-3);
+    EXPECT_NEAR(e.y, -1, 1e-3);
+    ASSERT_TRUE(RunUntil([&] { return Live(); }, 60));
+    world.Frame();
+    EXPECT_TRUE(band->OverlapPoint({-1, -2.5f})) << "the middle of the span";
+    EXPECT_TRUE(band->OverlapPoint({0, -1.75f})) << "three quarters along";
+    EXPECT_FALSE(band->OverlapPoint({-1, -1.5f})) << "a unit off the line";
+    EXPECT_FALSE(band->OverlapPoint({0, -2.5f}));
 }
 
 TEST_F(BarrierTest, TheArcChangesShapeTwentyTimesASecondBetweenThePosts) {

@@ -142,5 +142,27 @@ TEST_F(GearTest, AnOpeningArmLiftsABallRestingOnItInsteadOfPassingThrough) {
     EXPECT_GT(closest, ballR - 0.04f) << "the arm never turned through the ball";
 }
 
+TEST_F(GearTest, HidingItsTwoSidesAsTheHintDoesClearsThePassage) {
+    BuildGear(1.2f);
+    Transform* hazards = board->transform().Find("Hazards");
+    Transform* left = hazards->Find("Left Gear");
+    Transform* right = hazards->Find("Right Gear");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(gate->leftGear->transform().IsChildOf(left));
+    EXPECT_TRUE(gate->leftGear2->transform().IsChildOf(left));
+    EXPECT_TRUE(gate->rightGear->transform().IsChildOf(right));
+    EXPECT_TRUE(gate->rightGear2->transform().IsChildOf(right));
+
+    left->gameObject()->SetActive(false);
+    right->gameObject()->SetActive(false);
+    GameObject* ball = world.CreateObject("Ball", &canvasObj->transform());
+    ball->transform().SetPosition({-0.25f, 3.6f, 0});
+    ball->AddComponent<CircleCollider2D>()->SetRadius(50);
+    ball->AddComponent<Rigidbody2D>();
+    world.Frames(60);
+    EXPECT_LT(ball->transform().position().y, 0) << "the ball fell through where the gate was";
+}
+
 }  // namespace
 }  // namespace zv::test
