@@ -4,9 +4,11 @@
 
 #include <set>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/boosts/Bomb.h"
 #include "game/boosts/BowlingBall.h"
+#include "game/sounds/SoundBank.h"
 #include "support/BoostSceneFixture.h"
 
 namespace zv::test {
@@ -39,6 +41,11 @@ TEST_F(Projectiles, BombsLeaveWithDifferentThrowsThatRepeatWithTheSeed) {
         EXPECT_GE(b->torque, 10);
         EXPECT_LE(b->torque, 29);
         EXPECT_TRUE(b->spark) << "its fuse burns";
+        Transform* fuse = b->transform().Find("Fuse");
+        ASSERT_NE(fuse, nullptr);
+        auto* voice = fuse->gameObject()->GetComponent<AudioSource>();
+        EXPECT_TRUE(voice->isPlaying() && voice->loop()) << "and hisses";
+        EXPECT_EQ(voice->clip(), SoundBank::Get(Constants::BOMB_FUSE_PATH));
     }
     EXPECT_GT(throws.size(), 10u) << "the bombs spread out " << first.size() << " "
                                   << world().FindObjectsOfType<Bomb>().size();

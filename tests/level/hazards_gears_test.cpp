@@ -164,5 +164,46 @@ TEST_F(GearTest, HidingItsTwoSidesAsTheHintDoesClearsThePassage) {
     EXPECT_LT(ball->transform().position().y, 0) << "the ball fell through where the gate was";
 }
 
+struct GearFileCase {
+    const char* gear;
+    const char* refusal;  ///< empty: read
+};
+
+TEST(GearFile, ReadsTheRhythmAndRefusesOneThatCannotTurn) {
+    const GearFileCase cases[] = {
+        {R"({"position": [0, 10]})", ""},
+        {R"({"position": [0, 10], "spacing": 2.5, "pause": 1.5, "step": 3})", ""},
+        {R"({"position": [0, 10], "step": 0})", "gears[0].step"},
+        {R"({"position": [0, 10], "pause": -1})", "gears[0].pause"},
+        {R"({"position": [0, 10], "radius": 0})", "gears[0].radius"},
+        {R"({"position": [0, 10], "speed": 2})", "gears[0].speed"},
+    };
+    for (const GearFileCase& c : cases) {
+        const std::string text = std::string(R"({"level": 4, "bumperCount": 1,
+            "bumpersForTreeStar": 1, "cup": {"position": [0, 2.5]}, "gears": [)") +
+                                 c.gear + "]}";
+        std::string error;
+        Log::SetQuiet(true);
+        std::optional<LevelData> d = LevelFile::Parse(text, "gear.json", &error);
+        if (*c.refusal) {
+            EXPECT_FALSE(d) << c.gear;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(d) << error;
+        ASSERT_EQ(d->gears.size(), 1u);
+        const LevelData::Gear& g = d->gears[0];
+        if (std::string(c.gear).find("spacing") == std::string::npos) {
+            EXPECT_FLOAT_EQ(g.pause, 4);  // the rhythm's defaults
+            EXPECT_FLOAT_EQ(g.step, 2);
+            EXPECT_FLOAT_EQ(g.spacing, 1.6f);
+        } else {
+            EXPECT_FLOAT_EQ(g.pause, 1.5f);
+            EXPECT_FLOAT_EQ(g.step, 3);
+            EXPECT_FLOAT_EQ(g.spacing, 2.5f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zv::test
