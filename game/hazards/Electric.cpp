@@ -12,7 +12,19 @@ namespace zv {
 void Electric::Awake() {
     lRend = gameObject()->GetComponent<LineRenderer>();
     points = {};
-    if (lRend) lRend->points.assign(pointsCount, Vec2{});
+    if (!lRend) return;
+    lRend->points.assign(pointsCount, Vec2{});
+    // Straight between the posts until the first refresh, so that a barrier live from the
+    // start never shows a collapsed arc.
+    if (transformPointA && transformPointB) {
+        const Vec2 a = transformPointA->transform().position().xy();
+        const Vec2 e = transformPointB->transform().position().xy();
+        for (int i = 0; i < pointsCount; ++i) {
+            const Vec2 p = a + (e - a) * (static_cast<float>(i) / (pointsCount - 1));
+            lRend->points[static_cast<size_t>(i)] =
+                lRend->useWorldSpace ? p : transform().InverseTransformPoint(p);
+        }
+    }
 }
 
 Vec3 Electric::GetCenter(Vec3 a, Vec3 b) {
