@@ -266,6 +266,10 @@ TEST_F(StartMenu, TheLevelPanelShowsTheBestTimeAndTheLevelsBumpersAndPlaysIt) {
     // The sign-in prompt shows for a player who never signed in.
     EXPECT_TRUE(p->facebookText->activeSelf());
     EXPECT_TRUE(p->facebookButton->activeSelf());
+    // The hint hides itself when pressed.
+    TapObject(engine, p->facebookText.get());
+    EXPECT_FALSE(p->facebookText->activeSelf());
+    EXPECT_TRUE(portrait->activeSelf());
 
     // Another level without a time reads 0.
     TapObject(engine, portrait->transform().Find("Panel/Close")->gameObject());
