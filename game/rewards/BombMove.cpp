@@ -15,4 +15,9 @@ void BombMove::Arrive(DailyReward& table) {
     PlayerPrefs::SetInt(Constants::BOMB_BOOST_COUNT, table.bombBoost);
 }
 
+void BombMove::Bank() {
+    PlayerPrefs::SetInt(Constants::BOMB_BOOST_COUNT,
+                        PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT) + 2);
+}
+
 }  // namespace zv

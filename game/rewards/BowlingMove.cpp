@@ -15,4 +15,9 @@ void BowlingMove::Arrive(DailyReward& table) {
     PlayerPrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, table.bowlingBallBoost);
 }
 
+void BowlingMove::Bank() {
+    PlayerPrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT,
+                        PlayerPrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT) + 2);
+}
+
 }  // namespace zv

@@ -11,6 +11,7 @@ class BowlingMove : public RewardCounter {
   protected:
     GameObject* Target() const override { return bowlingCounter.get(); }
     void Arrive(DailyReward& table) override;
+    void Bank() override;
 
   private:
     /// Where it lands, taken from the daily reward table when it is made.

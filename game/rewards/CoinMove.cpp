@@ -29,4 +29,9 @@ void CoinMove::Arrive(DailyReward& table) {
     if (online && online->fbConnected) PushCoins(*online);
 }
 
+void CoinMove::Bank() {
+    PlayerPrefs::SetInt(Constants::COIN_COUNT,
+                        PlayerPrefs::GetInt(Constants::COIN_COUNT) + plusCoins);
+}
+
 }  // namespace zv

@@ -14,6 +14,7 @@ class CoinMove : public RewardCounter {
   protected:
     GameObject* Target() const override { return coinCounter.get(); }
     void Arrive(DailyReward& table) override;
+    void Bank() override;
 
   private:
     /// Where it lands, taken from the daily reward table when it is made.

@@ -15,4 +15,9 @@ void GlassMove::Arrive(DailyReward& table) {
     PlayerPrefs::SetInt(Constants::GLASS_BOOST_COUNT, table.glassBoost);
 }
 
+void GlassMove::Bank() {
+    PlayerPrefs::SetInt(Constants::GLASS_BOOST_COUNT,
+                        PlayerPrefs::GetInt(Constants::GLASS_BOOST_COUNT) + 2);
+}
+
 }  // namespace zv

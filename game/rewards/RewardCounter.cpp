@@ -17,10 +17,17 @@ void RewardCounter::Update() {
     Vec2 next = dist <= step ? goal : p.xy() + to * (step / dist);
     transform().SetPosition({next.x, next.y, p.z});
     if ((goal - next).Length() < kArrival) {
-        if (DailyReward* table = DailyReward::instance.get()) Arrive(*table);
+        if (DailyReward* table = DailyReward::instance.get()) {
+            Arrive(*table);
+            landed_ = true;
+        }
         gameObject()->world().Destroy(gameObject());
         SetEnabled(false);
     }
+}
+
+void RewardCounter::OnDestroy() {
+    if (!landed_) Bank();
 }
 
 }  // namespace zv

@@ -9,7 +9,9 @@ class DailyReward;
 
 /// What the four flying counters share: each frame the counter flies towards its total on the
 /// daily reward table at 10 world units per second, and when it is within 0.1 it lands (adds
-/// its amount and stores it) and is destroyed.
+/// its amount and stores it) and is destroyed. A counter that ends before it lands (the menu
+/// is left with the table closed on it) puts its amount straight into the stored total, so
+/// that a claimed reward is never lost.
 class RewardCounter : public Behaviour {
   public:
     /// World units per second.
@@ -18,12 +20,18 @@ class RewardCounter : public Behaviour {
     static constexpr float kArrival = 0.1f;
 
     void Update() override;
+    void OnDestroy() override;
 
   protected:
     /// The object the counter flies to (null: it stays where it is).
     virtual GameObject* Target() const = 0;
     /// Adds the amount to the table's total and stores it.
     virtual void Arrive(DailyReward& table) = 0;
+    /// Adds the amount to the stored total alone.
+    virtual void Bank() = 0;
+
+  private:
+    bool landed_ = false;
 };
 
 }  // namespace zv

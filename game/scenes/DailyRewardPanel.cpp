@@ -87,9 +87,10 @@ GameObject* Day(int n, Transform* parent, Vec2 pos, bool grand, DailyReward* tab
     } else {
         Reward(bt, 0, 120, kDays[n - 1].icon, kDays[n - 1].amount);
     }
-    // The mark sits on the entry, not the card, so that the card's faded look leaves it bright.
-    okMark =
-        kit::Ui("Claimed", &entry->transform(), {size.x / 2 - 44, -size.y / 2 + 50}, {100, 100});
+    // The mark sits on the entry, not the card, so that the card's faded look leaves it bright;
+    // it is stamped on the reward's lower right, clear of the amount.
+    Vec2 markAt = grand ? Vec2{size.x / 2 - 44, -size.y / 2 + 50} : Vec2{62, 4};
+    okMark = kit::Ui("Claimed", &entry->transform(), markAt, {96, 96});
     kit::AddImage(okMark, "Sprites/Reward/claimed");
     okMark->SetActive(false);
     return entry;

@@ -181,6 +181,12 @@ TEST_F(GiftTest, ALevelsThreeStarResultOffersItsOwnGift) {
     ASSERT_NE(star, nullptr);
     star->ButtonsActive();
     EXPECT_TRUE(levelGift->activeSelf());
+    // Nothing of the level lies over it: a tap reaches it.
+    box = levelGift;
+    gift = box->GetComponent<Gift>();
+    engine.Frames(30);
+    Tap();
+    EXPECT_EQ(gift->taps(), 1);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ class TableTest : public ::testing::Test {
     }
     /// Lets every flying counter land.
     void Land() {
-        for (int i = 0; i < 600 && Count<RewardCounter>() > 0; ++i)
+        for (int i = 0; i < 600 && !engine.world().FindObjectsOfType<RewardCounter>().empty(); ++i)
             engine.Frames(1);
         EXPECT_EQ(Count<RewardCounter>(), 0u);
         engine.Frames(1);  // the labels show the new totals
@@ -172,6 +172,20 @@ TEST_F(TableTest, DayTenGivesEverythingAndTheTableStartsOver) {
     EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT), 3);
     EXPECT_EQ(PlayerPrefs::GetInt(Constants::GLASS_BOOST_COUNT), 3);
     EXPECT_EQ(t.bombText->text, "3");
+}
+
+TEST_F(TableTest, RewardsStillInFlightWhenTheMenuIsLeftAreKept) {
+    PlayerPrefs::SetInt(Constants::DAY_COUNT, 10);
+    DailyReward& t = Open();
+    t.Day10();
+    t.CloseTable();  // the counters stop where they are
+    engine.Frames(30);
+    EXPECT_FALSE(PlayerPrefs::HasKey(Constants::COIN_COUNT));  // none has landed
+    ASSERT_TRUE(engine.world().LoadSceneNow("RewardTableTest"));
+    EXPECT_EQ(PlayerPrefs::GetInt(Constants::COIN_COUNT), 600);
+    EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt(Constants::GLASS_BOOST_COUNT), 3);
 }
 
 TEST_F(TableTest, TheCountdownTextShowsSecondsInTheLastMinuteElseHoursAndMinutes) {
