@@ -67,6 +67,9 @@ void Level::DestroyAllBumpers() {
         if (!b || b->destroyed()) continue;
         ++g->bumperText;
         --g->bumperCount;
+        // Off the board at once, so that the frame's physics step cannot meet it; the object
+        // itself goes at the frame's end.
+        b->SetActive(false);
         gameObject()->world().Destroy(b.get());
     }
     g->bumpers.clear();
