@@ -6,6 +6,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -91,6 +93,19 @@ void BuildBall(World& w) {
     turn.Angle("", {{0, 0}, {16, -360}});
     spin->AddState("turn", turn);
     spin->SetEntryState("turn");
+    // Sparks drift out of the glow; the shop stops them while a skin is enlarged.
+    GameObject* sparks = GameObject::Create("Sparks", &shine->transform());
+    auto* ps = sparks->AddComponent<ParticleSystem>();
+    ps->shape = ParticleSystem::Shape::Circle;
+    ps->radius = 120;
+    ps->startSpeed = {15, 45};
+    ps->startSize = {16, 30};
+    ps->startLifetime = {0.8f, 1.5f};
+    ps->rateOverTime = 12;
+    ps->startColor = Color::Rgb(255, 236, 150);
+    ps->colorOverLifetime = {true, Color::White(), Color{1, 1, 1, 0}};
+    ps->sizeOverLifetime = {true, 1.f, 0.3f};
+    ps->sprite = Sprite::Find("Sprites/FX/spark");
     shine->transform().SetLocalPosition({0, 4000, 0});  // out of sight until a skin is matched
 
     for (size_t i = 0; i < BallSkins().size(); ++i) {
