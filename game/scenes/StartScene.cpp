@@ -99,6 +99,23 @@ void BuildLevelList(Menu& m) {
     cr->SetAnchors({0.5f, 0}, {0.5f, 0});
     cr->SetPivot({0.5f, 0});
     cr->SetAnchoredPosition({0, 0});
+    // The opening scroll moves the list in steps of nearly ten units a frame until the marker is
+    // at or below -1, so it could stop anywhere down to the screen's bottom edge. Starting the
+    // list a fraction of a step higher makes it stop with the marker at kMarkerLanding, in the
+    // lower middle of the screen, the next levels in view above it.
+    {
+        int top = 0;
+        for (int n = StartScene::kButtons; n >= 2 && !top; --n)
+            if (MainMenu::LevelPlayable(n)) top = n;
+        const float step = 10.f * (1 - 1.f / 60);  // one opening step at the fixed frame time
+        const float viewBottom = -85 - 1750 / 2.f;
+        const float y0 = top ? (viewBottom + place(top).y - 144) / 96.f : -10;
+        if (y0 > -1) {
+            float shift = std::fmod(StartScene::kMarkerLanding - y0, step);
+            if (shift < 0) shift += step;
+            cr->SetAnchoredPosition({0, shift * 96});
+        }
+    }
     m.content = content;
     auto* scroll = view->AddComponent<ScrollRect>();
     scroll->SetViewport(kit::Rect(view));

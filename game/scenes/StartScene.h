@@ -17,6 +17,8 @@ class StartScene {
     /// The extra rise above the last shipped level, where the sign for the levels still to come
     /// stands.
     static constexpr float kSignGap = 230;
+    /// Where the opening scroll leaves the marker (world y).
+    static constexpr float kMarkerLanding = -4;
     /// A level button's place, from the bottom centre of the list, when the shipped levels end
     /// at `lastShipped`.
     static Vec2 ButtonPosition(int level, int lastShipped);

@@ -18,6 +18,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/Portrait.h"
 #include "game/scenes/LevelScene.h"
+#include "game/scenes/StartScene.h"
 #include "support/MenuTestKit.h"
 
 using namespace zv;
@@ -205,7 +206,8 @@ TEST_F(StartMenu, TheOpeningScrollBringsTheMarkerDownAndTheReturnButtonsBringItB
     CloseDailyReward();
     float y = Marker()->transform().position().y;
     EXPECT_LE(y, -1);
-    EXPECT_GT(y, -1 - 10.5f);  // stopped within one opening step
+    EXPECT_GT(y, -1 - 10.5f);                           // stopped within one opening step
+    EXPECT_NEAR(y, StartScene::kMarkerLanding, 0.05f);  // where the list was laid out to stop
     EXPECT_FALSE(menu->scrollingDown());
     GameObject* up = menu->scrollUpButton.get();
     GameObject* down = menu->scrollDownButton.get();
