@@ -137,7 +137,7 @@ GameObject* BuildDailyRewardPanel(Transform* canvas) {
         kit::AddImage(slot, "Sprites/Reward/slot");
         Image* icon = Icon("Icon", &slot->transform(), {-62, 2}, {84, 84}, totals[i].sprite);
         *totals[i].counter = icon->gameObject();
-        *totals[i].text = kit::AddText(kit::Ui("Total", &slot->transform(), {30, 0}, {120, 64}),
+        *totals[i].text = kit::AddText(kit::Ui("Total", &slot->transform(), {38, 0}, {110, 60}),
                                        "0", 44, true, kNumber);
     }
     table->coinImage = Sprite::Load("Sprites/Reward/coin");

@@ -43,7 +43,8 @@ void AddAnimations(Animator* anim) {
         .Angle("Rays", {{0, 0}, {0.36f, 8}})
         .Alpha("Rays", {{0, 0.8f}});
     AnimationClip open("open", 0.5f);
-    open.Scale("Image", {{0, {0.3f, 0.3f}}, {0.3f, {1.25f, 1.25f}}, {0.5f, {1, 1}}},
+    // The prize shows a little smaller than the box, clear of its amount.
+    open.Scale("Image", {{0, {0.25f, 0.25f}}, {0.3f, {1.0f, 1.0f}}, {0.5f, {0.8f, 0.8f}}},
                Ease::EaseInOut)
         .Angle("Image", {{0, 0}})
         .Scale("Rays", {{0, {0.6f, 0.6f}}, {0.5f, {1.15f, 1.15f}}}, Ease::EaseInOut)
@@ -54,7 +55,8 @@ void AddAnimations(Animator* anim) {
         .Event(0.1f, "PlayStarSound");
     AnimationClip prize("prize", 2.f, true);
     prize.Angle("Rays", {{0, 0}, {2.f, 20}})
-        .Scale("Image", {{0, {1, 1}}, {1.f, {1.05f, 1.05f}}, {2.f, {1, 1}}}, Ease::EaseInOut);
+        .Scale("Image", {{0, {0.8f, 0.8f}}, {1.f, {0.84f, 0.84f}}, {2.f, {0.8f, 0.8f}}},
+               Ease::EaseInOut);
     anim->AddState("rest", rest);
     anim->AddState("appear", appear, "wait");
     anim->AddState("wait", wait);
@@ -109,15 +111,20 @@ GameObject* BuildGiftBox(Transform* canvas) {
 
 namespace {
 
-// Taps the gallery's gift once a second: reveal, then open.
+// Taps the gallery's gift at 1 s (reveal) and opens it at 2 s on two bowling balls.
 class GalleryTaps : public Behaviour {
   public:
     Ref<Gift> gift;
     void Update() override {
         elapsed += Time::deltaTime();
-        if (gift && taps < 2 && elapsed >= static_cast<float>(taps + 1)) {
+        if (!gift || taps >= 2 || elapsed < static_cast<float>(taps + 1)) return;
+        if (++taps == 1) {
             gift->OnPointerDown(PointerEventData{});
-            ++taps;
+        } else {
+            // The opening without a draw, so that looking at it stores nothing.
+            gift->giftImage->sprite = gift->bowlingBallSprite;
+            gift->text->text = "X 2";
+            gift->gameObject()->GetComponent<Animator>()->SetTrigger("gift");
         }
     }
 
@@ -127,7 +134,7 @@ class GalleryTaps : public Behaviour {
 };
 
 // A page to look at the gift: a three-star result panel with the box offered. Its frame count
-// picks the moment: taps are scripted at 1 s (reveal) and 2 s (open).
+// picks the moment: it shakes from 1 s and shows its prize from 2 s.
 const int kGallery = RegisterScene("GiftGallery", [](World& w) {
     GameObject* cam = w.CreateObject("Main Camera");
     cam->SetTag(Constants::MAIN_CAMERA_TAG);
