@@ -1,5 +1,6 @@
 // Every shipped level file is proved by simulation: its solution wins from each Go moment the
-// checker tries, and the level is not won without bumpers.
+// checker tries, and the level is not won without bumpers; its whole hint wins from each moment
+// too, and where the hint first switches dangers off, those dangers are in its bumpers' way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,11 @@ TEST_P(LevelsCheck, SolutionWinsFromEveryStartAndNoBumpersDoNot) {
     ASSERT_GT(r.starts, 0);
     EXPECT_EQ(r.wins, r.starts) << "the solution lost from some Go moments";
     EXPECT_FALSE(r.baselineWin) << "the level is won without any bumper";
+    EXPECT_EQ(r.hintWins, r.hintStarts) << "the whole hint lost from some Go moments";
+    if (r.hintStopsDangersFirst) {
+        EXPECT_TRUE(r.dangersMatter())
+            << "the hint's bumpers win at every start with the dangers still on";
+    }
     EXPECT_TRUE(r.passed());
 }
 
