@@ -12,11 +12,8 @@
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"
 #include "game/rewards/GiftCanvas.h"
-#include "game/scenes/SceneKit.h"
-#if __has_include("game/rewards/RewardTimer.h")
 #include "game/rewards/RewardTimer.h"
-#define ZV_HAS_REWARD_TIMER 1
-#endif
+#include "game/scenes/SceneKit.h"
 
 namespace zv {
 namespace {
@@ -37,9 +34,7 @@ void BuildLoading(World& w) {
     manager("AwsManager")->AddComponent<AwsManager>();
     manager("Leaderboard")->AddComponent<Leaderboard>();
     manager("AdManager")->AddComponent<AdManager>();
-#ifdef ZV_HAS_REWARD_TIMER
     manager("RewardTimer")->AddComponent<RewardTimer>();
-#endif
 
     GameObject* canvas = w.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
