@@ -9,6 +9,7 @@
 
 #include "engine/app/Engine.h"
 #include "game/ads/AdManager.h"
+#include "game/core/Bumper.h"
 #include "game/hazards/ElectricTimer.h"
 #include "game/hazards/SawContainer.h"
 #include "game/hints/HintTable.h"
@@ -288,6 +289,26 @@ TEST_F(Hints, ABoardScrolledBetweenStepsMovesTheNextStepsBumpersWithIt) {
             << localY;
     }
     EXPECT_EQ(Count(Constants::BUMPER_TAG), 2);
+}
+
+// A replay after the loss keeps what the hint gave: its bumpers, draggable again, and its steps.
+TEST_F(Hints, AReplayAfterTheLossKeepsTheHintsBumpersAndSteps) {
+    BuildLevel(5);
+    gameplay->lose = true;
+    Step();
+    std::vector<Vec3> placed = BumperPositions();
+    ASSERT_EQ(placed.size(), 1u);
+    for (const Ref<GameObject>& b : gameplay->bumpers)
+        b->GetComponent<Bumper>()->moving = false;  // frozen by the drop
+    gameplay->ReplayLevel();
+    world.Frame();
+    EXPECT_EQ(BumperPositions(), placed);
+    for (GameObject* o : world.FindGameObjectsWithTag(Constants::BUMPER_TAG))
+        EXPECT_TRUE(o->GetComponent<Bumper>()->moving);
+    EXPECT_TRUE(hints->help1);
+    Step();
+    EXPECT_EQ(Count(Constants::BUMPER_TAG), 2);
+    EXPECT_TRUE(hints->helpFinished);
 }
 
 TEST_F(Hints, AnEventWithoutListenerAppliesNoStep) {
