@@ -209,6 +209,17 @@ TEST_F(BallShop, CancellingShrinksTheSkinBackWithoutChoosingIt) {
     EXPECT_FALSE(Pressable(3));  // each skin's own state again: not affordable
 }
 
+TEST_F(BallShop, TheBackButtonHidesTheShineAndReturnsToTheMenuAfterTheTransition) {
+    PlayerPrefs::SetString("selectedBall", BallSkins()[0].spritePath);
+    Open();
+    ASSERT_TRUE(menu->shine->activeSelf());
+    TapObject(engine, w.FindByName("Back"));
+    EXPECT_FALSE(menu->shine->activeSelf());
+    engine.Frames(80);
+    EXPECT_EQ(w.activeSceneName(), "Ball");
+    ASSERT_TRUE(RunUntil(engine, 1, [&] { return w.activeSceneName() == "Start"; }));
+}
+
 TEST_F(BallShop, TheStarTotalAddsLevelsOneToNinetyNine) {
     int expected = 0;
     for (int n = 1; n <= 99; ++n) {
