@@ -12,10 +12,7 @@
 #include "game/core/PlayerPrefs.h"
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"
-#if __has_include("game/rewards/RewardTimer.h")
 #include "game/rewards/RewardTimer.h"
-#define ZV_HAS_REWARD_TIMER 1
-#endif
 
 namespace zv {
 
@@ -31,11 +28,7 @@ std::string UnlockKey(int level) {
 
 // The reward countdown is ready for a claim: its remaining time is exactly 0.
 bool RewardReady() {
-#ifdef ZV_HAS_REWARD_TIMER
     return RewardTimer::instance && RewardTimer::instance->timer == 0;
-#else
-    return false;
-#endif
 }
 
 // The leaderboard window's own board for a player who never signed in; the window of this build

@@ -32,13 +32,10 @@
 #include "game/menus/SoundSettings.h"
 #include "game/online/AwsManager.h"
 #include "game/scenes/BallSkins.h"
+#include "game/scenes/DailyRewardPanel.h"
 #include "game/scenes/LevelFile.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/StartScene.h"
-#if __has_include("game/scenes/DailyRewardPanel.h")
-#include "game/scenes/DailyRewardPanel.h"
-#define ZV_HAS_DAILY_REWARD_PANEL 1
-#endif
 
 namespace zv {
 
@@ -273,13 +270,9 @@ void BuildTopBar(Menu& m) {
     GameObject* shopCaption = kit::Ui("Shop Caption", &shop->transform(), {0, -72}, {150, 44});
     kit::AddText(shopCaption, "Balls", 34, true, Color::White());
 
-#ifdef ZV_HAS_DAILY_REWARD_PANEL
     GameObject* panel = BuildDailyRewardPanel(m.ct);
     if (panel) panel->SetActive(false);
     m.menu->dailyReward = panel;
-#else
-    gift->SetActive(false);
-#endif
 }
 
 void BuildScrollButtons(Menu& m) {

@@ -34,7 +34,7 @@ TEST(MenuJourney, FromTheLoadingSceneThroughLevelTwoAndBackToTheMenu) {
     ASSERT_TRUE(OpenMenuFromLoading(engine));
     MainMenu* menu = w.FindObjectOfType<MainMenu>();
     ASSERT_TRUE(RunUntil(engine, 10, [&] { return !menu->openingScroll(); }));
-    if (menu->dailyReward) menu->dailyReward->SetActive(false);
+    menu->dailyReward->SetActive(false);  // the player closes the daily table first
 
     TapObject(engine, w.FindByName("Level Button 2"));
     ASSERT_TRUE(menu->portrait->activeSelf());

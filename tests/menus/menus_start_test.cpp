@@ -105,9 +105,8 @@ TEST_F(StartMenu, AFreshInstallOpensWithOnlyLevelOnePlayableAndEveryStarBlack) {
     engine.Frames(30);
     Shot(engine, "menu-fresh");
     // The reward countdown is 0 before any claim, so the daily table opens by itself.
-    if (GameObject* table = Menu(w)->dailyReward.get()) {
-        EXPECT_TRUE(table->activeSelf());
-    }
+    ASSERT_NE(Menu(w)->dailyReward.get(), nullptr);
+    EXPECT_TRUE(Menu(w)->dailyReward->activeSelf());
     EXPECT_EQ(PlayerPrefs::GetString("Level1Unlocked"), "unlocked");
     ASSERT_NE(LevelButtonOf(w, 99), nullptr);
     EXPECT_EQ(LevelButtonOf(w, 100), nullptr);
