@@ -352,7 +352,7 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     GameObject* boostButton =
         kit::MakeButton("Boost Button", ht, {-400, -600}, {150, 150}, "Sprites/UI/boost", nullptr);
     boostButton->SetTag(Constants::BOOST_BUTTON_TAG);
-    GameObject* fastReplay = kit::MakeButton("Fast Replay", ht, {405, -610}, {140, 140},
+    GameObject* fastReplay = kit::MakeButton("Fast Replay", ht, {460, -600}, {130, 130},
                                              "Sprites/UI/fastReplay", nullptr);
     fastReplay->SetTag(Constants::FAST_REPLAY_BUTTON_TAG);
     GameObject* pauseButton = kit::MakeButton("Pause Button", &bar->transform(), {-470, 0},
