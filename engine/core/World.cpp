@@ -426,33 +426,31 @@ bool World::LoadSceneNow(const std::string& name) {
 }
 
 GameObject* World::Instantiate(const std::string& path, Transform* parent) {
-    auto it = PrefabRegistry().find(path);
-    if (it == PrefabRegistry().end()) {
-        Log::Print("Prefab \"" + path + "\" is not registered");
-        return nullptr;
-    }
-    PrefabBuilder builder = it->second;
-    BeginBatch();
-    GameObject* obj = builder(*this);
-    if (obj && parent) obj->transform().SetParent(parent, false);
-    EndBatch();
-    return obj;
+    return InstantiateWith(path, parent, [](GameObject&) {});
 }
 
 GameObject* World::Instantiate(const std::string& path, Vec3 position, Quaternion rotation,
                                Transform* parent) {
+    return InstantiateWith(path, parent, [&](GameObject& obj) {
+        obj.transform().SetPosition(position);
+        obj.transform().SetRotation(rotation);
+    });
+}
+
+GameObject* World::InstantiateWith(const std::string& path, Transform* parent,
+                                   const std::function<void(GameObject&)>& place) {
     auto it = PrefabRegistry().find(path);
     if (it == PrefabRegistry().end()) {
         Log::Print("Prefab \"" + path + "\" is not registered");
         return nullptr;
     }
     PrefabBuilder builder = it->second;
+    // The prefab's objects wake at the batch's end, once they stand where they belong.
     BeginBatch();
     GameObject* obj = builder(*this);
     if (obj) {
         if (parent) obj->transform().SetParent(parent, false);
-        obj->transform().SetPosition(position);
-        obj->transform().SetRotation(rotation);
+        place(*obj);
     }
     EndBatch();
     return obj;

@@ -157,6 +157,8 @@ class World {
     void ProcessSceneLoad();
     void DestroyNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
+    GameObject* InstantiateWith(const std::string& path, Transform* parent,
+                                const std::function<void(GameObject&)>& place);
     void TagChanged(GameObject* obj, const std::string& oldTag);
     void RunPhase(Phase p);
 
