@@ -6,18 +6,14 @@
 #include "engine/render/Sprite.h"
 #include "game/boosts/BombExplosion.h"
 #include "game/core/Constants.h"
+#include "game/hazards/BlastParts.h"
 
 namespace zv {
 
 namespace {
 
 ParticleSystem* AddSystem(GameObject* obj, const char* sprite) {
-    auto* ps = obj->AddComponent<ParticleSystem>();
-    // Null draws the particle system's soft dot, so a missing picture still shows something.
-    ps->sprite = Sprite::Find(sprite);
-    ps->rateOverTime = 0;
-    ps->looping = false;
-    return ps;
+    return blast::AddParticles(obj, sprite);
 }
 
 // Where the bomb picture draws the end of its fuse, from the bomb's centre.
@@ -62,30 +58,16 @@ GameObject* BuildBombSparcks(World& w) {
 GameObject* BuildBombExplosion(World& w) {
     GameObject* obj = w.CreateObject("BombExplosion");
 
-    GameObject* flashObj = w.CreateObject("Flash", &obj->transform());
-    ParticleSystem* flash = AddSystem(flashObj, "Sprites/FX/glow");
-    flash->duration = 1;
-    flash->bursts = {{0, 1}};
-    flash->startSpeed = {0, 0};
-    flash->startLifetime = {0.3f, 0.3f};
-    flash->startSize = {340, 340};
-    flash->startColor = {1.f, 0.92f, 0.6f, 1.f};
-    flash->colorOverLifetime = {true, Color::White(), {1.f, 0.35f, 0.1f, 0.f}};
-    flash->sizeOverLifetime = {true, 0.5f, 1.3f};
-
-    GameObject* smokeObj = w.CreateObject("Smoke", &obj->transform());
-    ParticleSystem* smoke = AddSystem(smokeObj, "Sprites/FX/smoke");
-    smoke->duration = 1;
-    smoke->bursts = {{0, 7}};
-    smoke->shape = ParticleSystem::Shape::Circle;
-    smoke->radius = 18;
-    smoke->startSpeed = {30, 100};
-    smoke->startLifetime = {0.6f, 1.1f};
-    smoke->startSize = {60, 120};
-    smoke->gravityModifier = -0.05f;
-    smoke->startColor = {0.45f, 0.42f, 0.45f, 0.7f};
-    smoke->colorOverLifetime = {true, Color::White(), {1.f, 1.f, 1.f, 0.f}};
-    smoke->sizeOverLifetime = {true, 0.5f, 1.7f};
+    blast::AddFlash(obj, 340, {1.f, 0.92f, 0.6f, 1.f}, {1.f, 0.35f, 0.1f, 0.f}, 0.5f);
+    blast::Smoke smoke;
+    smoke.count = 7;
+    smoke.radius = 18;
+    smoke.speed = {30, 100};
+    smoke.lifetime = {0.6f, 1.1f};
+    smoke.size = {60, 120};
+    smoke.color = {0.45f, 0.42f, 0.45f, 0.7f};
+    smoke.growTo = 1.7f;
+    blast::AddSmoke(obj, smoke);
 
     ParticleSystem* shards = AddSystem(obj, "Sprites/FX/spark");
     shards->duration = 1;

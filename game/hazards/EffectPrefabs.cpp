@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "game/core/Constants.h"
+#include "game/hazards/BlastParts.h"
 #include "game/hazards/Explosion.h"
 #include "game/hazards/Fire.h"
 #include "game/hazards/Fireworcks.h"
@@ -30,11 +31,7 @@ std::shared_ptr<const AudioClip> FireworksClip(const std::string& name) {
 }
 
 ParticleSystem* AddSystem(GameObject* obj, const char* sprite) {
-    auto* ps = obj->AddComponent<ParticleSystem>();
-    ps->sprite = FxSprite(sprite);
-    ps->rateOverTime = 0;
-    ps->looping = false;
-    return ps;
+    return blast::AddParticles(obj, sprite);
 }
 
 // -- fire --
@@ -67,30 +64,8 @@ GameObject* BuildExplosion(World& w) {
     obj->SetTag(Constants::EXPLOSION_TAG);
 
     // The flash first, so that shards and smoke are drawn over it.
-    GameObject* flashObj = w.CreateObject("Flash", &obj->transform());
-    ParticleSystem* flash = AddSystem(flashObj, "Sprites/FX/glow");
-    flash->duration = 1;
-    flash->bursts = {{0, 1}};
-    flash->startSpeed = {0, 0};
-    flash->startLifetime = {0.3f, 0.3f};
-    flash->startSize = {380, 380};
-    flash->startColor = {1.f, 0.9f, 0.6f, 1.f};
-    flash->colorOverLifetime = {true, Color::White(), {1.f, 0.4f, 0.1f, 0.f}};
-    flash->sizeOverLifetime = {true, 0.6f, 1.3f};
-
-    GameObject* smokeObj = w.CreateObject("Smoke", &obj->transform());
-    ParticleSystem* smoke = AddSystem(smokeObj, "Sprites/FX/smoke");
-    smoke->duration = 1;
-    smoke->bursts = {{0, 10}};
-    smoke->shape = ParticleSystem::Shape::Circle;
-    smoke->radius = 30;
-    smoke->startSpeed = {40, 140};
-    smoke->startLifetime = {0.7f, 1.0f};
-    smoke->startSize = {90, 170};
-    smoke->gravityModifier = -0.05f;
-    smoke->startColor = {0.6f, 0.57f, 0.55f, 0.75f};
-    smoke->colorOverLifetime = {true, Color::White(), {1.f, 1.f, 1.f, 0.f}};
-    smoke->sizeOverLifetime = {true, 0.5f, 1.8f};
+    blast::AddFlash(obj, 380, {1.f, 0.9f, 0.6f, 1.f}, {1.f, 0.4f, 0.1f, 0.f}, 0.6f);
+    blast::AddSmoke(obj, {});
 
     ParticleSystem* shards = obj->AddComponent<ParticleSystem>();
     shards->sprite = FxSprite("Sprites/FX/shard");
