@@ -26,3 +26,8 @@ cmake --build build-asan -j"$jobs"
 if [ -x build/bench/engine_bench ]; then
   build/bench/engine_bench --benchmark_min_time=0.05 | tail -n 3
 fi
+if [ -x build/bench/game_bench ]; then
+  data=$(mktemp -d)
+  ZORVANE_DATA_DIR="$data" build/bench/game_bench --benchmark_min_time=0.05 | tail -n 3
+  rm -rf "$data"
+fi

@@ -1,0 +1,103 @@
+// The cost of a level frame: the simulation of a level in play, and a picture of it drawn by
+// the software renderer at the full 1080 x 1920 (the window's fallback when there is no GPU).
+// Prints `level_frame_us=T` and `software_draw_ms=T` as its last lines.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "game/core/Gameplay.h"
+#include "game/scenes/LevelFile.h"
+
+using namespace zv;
+
+namespace {
+
+// The busiest level that exists: the most walls, hazards and moving parts.
+int BusiestLevel() {
+    int best = 2, most = -1;
+    for (int n : LevelFile::Available()) {
+        auto d = LevelFile::Load(LevelFile::PathFor(n));
+        if (!d) continue;
+        int count = static_cast<int>(d->walls.size() + d->spikes.size() + d->saws.size() +
+                                     d->gears.size() + d->barriers.size());
+        for (auto& g : d->sawGroups)
+            count += static_cast<int>(g.saws.size()) + 2;
+        if (count > most) most = count, best = n;
+    }
+    return best;
+}
+
+/// A level in play: the solution placed, Go pressed, the ball falling.
+struct LevelInPlay {
+    Engine engine;
+    int level;
+    explicit LevelInPlay(int n) : level(n) {
+        World& w = engine.world();
+        w.LoadSceneNow("Loading");
+        w.LoadSceneNow("Level" + std::to_string(n));
+        auto* g = w.FindObjectOfType<Gameplay>();
+        for (int i = 0; i < 3600 && g->starting; ++i)
+            w.Frame();
+        if (auto d = LevelFile::Load(LevelFile::PathFor(n))) {
+            GameObject* board = w.FindWithTag("scrollContainer");
+            for (auto& b : d->solution)
+                g->SpawnBumper(
+                    {b.x, b.boardRelative ? board->transform().position().y + b.y : b.y, 0});
+        }
+        g->CalculateScroll();
+        engine.Frames(40);
+    }
+};
+
+template <class F>
+double MedianMicros(int reps, F f) {
+    std::vector<double> t;
+    for (int i = 0; i < reps; ++i) {
+        auto a = std::chrono::steady_clock::now();
+        f();
+        t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - a)
+                        .count());
+    }
+    std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+    return t[t.size() / 2];
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    LevelInPlay play(BusiestLevel());
+    for (auto _ : state)
+        play.engine.Frame();
+}
+BENCHMARK(BM_LevelFrame);
+
+void BM_SoftwareDraw(benchmark::State& state) {
+    LevelInPlay play(BusiestLevel());
+    auto r = Renderer::Offscreen(1080, 1920);
+    r->Draw(play.engine.world());  // sprites rasterised on the first picture
+    for (auto _ : state)
+        r->Draw(play.engine.world());
+}
+BENCHMARK(BM_SoftwareDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Log::SetQuiet(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    int n = BusiestLevel();
+    LevelInPlay play(n);
+    double frame = MedianMicros(300, [&] { play.engine.Frame(); });
+    auto r = Renderer::Offscreen(1080, 1920);
+    r->Draw(play.engine.world());
+    double draw = MedianMicros(30, [&] { r->Draw(play.engine.world()); }) / 1000.0;
+    std::printf("busiest level: %d\n", n);
+    std::printf("level_frame_us=%.1f\n", frame);
+    std::printf("software_draw_ms=%.2f\n", draw);
+    return 0;
+}
