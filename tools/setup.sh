@@ -21,3 +21,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# dynalite, the local DynamoDB that the online tests start on loopback (needs Node 20 or newer).
+if ! command -v npm >/dev/null 2>&1; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+cd "$(dirname "$0")/.."
+if [ ! -f tools/node/node_modules/dynalite/package.json ] ||
+   ! grep -q '"version": "4.0.0"' tools/node/node_modules/dynalite/package.json; then
+  npm install --no-audit --no-fund --prefix tools/node dynalite@4.0.0
+fi

@@ -1,0 +1,184 @@
+#pragma once
+// A local DynamoDB stand-in for the online tests: dynalite, installed by tools/setup.sh under
+// tools/node, started on loopback on a free port with tables made at once, and stopped again.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+#include "engine/net/HttpClient.h"
+#include "platform/aws/DynamoDbClient.h"
+
+extern char** environ;
+
+namespace zv::testing_online {
+
+class DynaliteServer {
+  public:
+    static std::string CliPath() {
+        return std::string(ZORVANE_SOURCE_DIR) + "/tools/node/node_modules/dynalite/cli.js";
+    }
+    static bool Installed() { return std::filesystem::exists(CliPath()); }
+
+    DynaliteServer() = default;
+    DynaliteServer(const DynaliteServer&) = delete;
+    DynaliteServer& operator=(const DynaliteServer&) = delete;
+    ~DynaliteServer() { Stop(); }
+
+    /// Starts the server and waits until it answers its health check.
+    bool Start() {
+        port_ = FreePort();
+        if (port_ <= 0) return false;
+        std::string port = std::to_string(port_);
+        std::string cli = CliPath();
+        const char* argv[] = {"node",
+                              cli.c_str(),
+                              "--port",
+                              port.c_str(),
+                              "--host",
+                              "127.0.0.1",
+                              "--createTableMs",
+                              "0",
+                              "--deleteTableMs",
+                              "0",
+                              "--updateTableMs",
+                              "0",
+                              nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawnp(&pid_, "node", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            pid_ = 0;
+            return false;
+        }
+        httplib::Client probe("127.0.0.1", port_);
+        probe.set_connection_timeout(0, 200000);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto r = probe.Get("/"); r && r->status == 200) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Stop();
+        return false;
+    }
+
+    void Stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    static int FreePort() {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return -1;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        int port = -1;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            port = ntohs(addr.sin_port);
+        close(fd);
+        return port;
+    }
+
+    pid_t pid_ = 0;
+    int port_ = 0;
+};
+
+/// Fails in CI and skips elsewhere when dynalite is missing; starts one server per suite.
+#define ZV_REQUIRE_DYNALITE()                                                \
+    do {                                                                     \
+        if (!::zv::testing_online::DynaliteServer::Installed()) {            \
+            const char* ci = std::getenv("CI");                              \
+            if (ci && std::string(ci) == "true")                             \
+                FAIL() << "dynalite is not installed ("                      \
+                       << ::zv::testing_online::DynaliteServer::CliPath()    \
+                       << "): run tools/setup.sh";                           \
+            GTEST_SKIP() << "dynalite is not installed; run tools/setup.sh"; \
+        }                                                                    \
+    } while (0)
+
+inline AwsCredentials TestCredentials() {
+    return {"AKIDEXAMPLE", "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY", "test-session-token"};
+}
+
+/// Steps `step` (an HTTP client or a whole frame) until `done` holds or ten seconds pass.
+inline bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+/// Waits for one request's answer.
+inline DynamoDbResult Await(const std::function<void(DynamoDbClient::Callback)>& send,
+                            const std::function<void()>& step) {
+    DynamoDbResult out;
+    bool done = false;
+    send([&](const DynamoDbResult& r) {
+        out = r;
+        done = true;
+    });
+    if (!PumpUntil([&] { return done; }, step)) out.message = "no answer in time";
+    return out;
+}
+
+/// The leaderboard table's shape: "Level" S partition key, "Time" N sort key.
+inline nlohmann::json LeaderboardTableRequest(const std::string& name) {
+    return {{"TableName", name},
+            {"AttributeDefinitions",
+             {{{"AttributeName", "Level"}, {"AttributeType", "S"}},
+              {{"AttributeName", "Time"}, {"AttributeType", "N"}}}},
+            {"KeySchema",
+             {{{"AttributeName", "Level"}, {"KeyType", "HASH"}},
+              {{"AttributeName", "Time"}, {"KeyType", "RANGE"}}}},
+            {"BillingMode", "PAY_PER_REQUEST"}};
+}
+
+/// Drops and makes the table again, then waits until it is active.
+inline void ResetTable(DynamoDbClient& db, const std::string& name,
+                       const std::function<void()>& step) {
+    Await([&](auto cb) { db.Send("DeleteTable", {{"TableName", name}}, cb); }, step);
+    // Deleting finishes a moment later even when it is immediate.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return Await([&](auto cb) { db.DescribeTable(name, cb); }, step).error ==
+                   "ResourceNotFoundException";
+        },
+        step));
+    DynamoDbResult made =
+        Await([&](auto cb) { db.CreateTable(LeaderboardTableRequest(name), cb); }, step);
+    ASSERT_TRUE(made.ok) << made.message;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            DynamoDbResult d = Await([&](auto cb) { db.DescribeTable(name, cb); }, step);
+            return d.ok && d.body["Table"].value("TableStatus", "") == "ACTIVE";
+        },
+        step));
+}
+
+}  // namespace zv::testing_online
