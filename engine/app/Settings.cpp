@@ -38,8 +38,14 @@ const std::map<std::string, Settings::Value, std::less<>>& Settings::Defaults() 
         {"ads.banner_unit_id", ""s},
         {"ads.rewarded_unit_id", ""s},
         {"ads.network_url", "${net.probe_url}"s},
+        {"ads.timeout", 5.0},        // seconds a load may wait for the advert network
+        {"ads.latency", 0.3},        // seconds from the network's answer to the load's result
+        {"ads.fill_rate", 1.0},      // share of answered loads that get an advert
+        {"ads.failed_loads", 0},     // loads of each kind that fail first, after initialisation
+        {"ads.video_seconds", 5.0},  // how long the rewarded video plays
         // Network: the connectivity probe and the default timeouts, in seconds.
         {"net.probe_url", "https://example.com/"s},
+        {"net.probe_timeout", 5.0},  // seconds before the probe counts as no connection
         {"net.connect_timeout", 5.0},
         {"net.total_timeout", 15.0},
         // The game's store page, opened by the update prompt.

@@ -1,31 +1,178 @@
 #include "game/ads/AdManager.h"
 
+#include <memory>
+
+#include "engine/app/Settings.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/net/HttpClient.h"
+#include "game/core/Timer.h"
+#include "game/hints/Level.h"
+#include "platform/ads/BannerView.h"
+#include "platform/ads/MobileAds.h"
+#include "platform/ads/RewardBasedVideoAd.h"
 
 namespace zv {
+namespace {
+
+// The game's advertising account; a settings file may name others ("ads.app_id", ...).
+constexpr const char* kAppId = "zv-pub-4120839302716589~6091733402";
+constexpr const char* kBannerUnitId = "zv-pub-4120839302716589/2913045127";
+constexpr const char* kRewardedUnitId = "zv-pub-4120839302716589/8475120364";
+
+std::string Id(const char* key, const char* fallback) {
+    std::string v = Settings::Get().String(key);
+    return v.empty() ? fallback : v;
+}
+
+/// Cancels the probe's request when its routine ends early, with its owner.
+struct CancelOnExit {
+    std::shared_ptr<HttpRequest>* request;
+    ~CancelOnExit() {
+        if (*request && !(*request)->done()) (*request)->Cancel();
+    }
+};
+
+template <void (AdManager::*Handler)(const void*, const AdEventArgs&)>
+AdEvent::Handler Bind(AdManager* manager) {
+    return [m = Ref<AdManager>(manager)](const void* sender, const AdEventArgs& args) {
+        if (m) (m.get()->*Handler)(sender, args);
+    };
+}
+
+}  // namespace
 
 Ref<AdManager> AdManager::instance;
 
 void AdManager::Awake() {
     instance = this;
     if (!gameObject()->transform().parent()) gameObject()->world().DontDestroyOnLoad(gameObject());
+
+    MobileAds::SetAppPauseDuringFullScreenAds(true);
+    MobileAds::Initialize(Id("ads.app_id", kAppId));
+
+    rewardBasedVideo = &RewardBasedVideoAd::Instance();
+    rewardBasedVideo->OnAdLoaded.Subscribe(Bind<&AdManager::HandleRewardBasedVideoLoaded>(this));
+    rewardBasedVideo->OnAdFailedToLoad.Subscribe(
+        Bind<&AdManager::HandleRewardBasedVideoFailedToLoad>(this));
+    rewardBasedVideo->OnAdOpening.Subscribe(Bind<&AdManager::HandleRewardBasedVideoOpened>(this));
+    rewardBasedVideo->OnAdStarted.Subscribe(Bind<&AdManager::HandleRewardBasedVideoStarted>(this));
+    rewardBasedVideo->OnAdRewarded.Subscribe(
+        Bind<&AdManager::HandleRewardBasedVideoRewarded>(this));
+    rewardBasedVideo->OnAdClosed.Subscribe(Bind<&AdManager::HandleRewardBasedVideoClosed>(this));
+    rewardBasedVideo->OnAdLeavingApplication.Subscribe(
+        Bind<&AdManager::HandleRewardBasedVideoLeftApplication>(this));
+    rewardBasedVideo->OnAdCompleted.Subscribe(
+        Bind<&AdManager::HandleRewardBasedVideoCompleted>(this));
+
+    RequestRewardBasedVideo();
+    RequestBanner();
 }
 
 void AdManager::OnDestroy() {
     if (instance.get() == this) instance.reset();
+    bannerView.reset();
 }
 
+AdManager::AdManager() = default;
+AdManager::~AdManager() = default;
+
 bool AdManager::IsRewardedVideoLoaded() const {
-    // No advert is ever loaded until the advertising layer is in.
-    return false;
+    return rewardBasedVideo && rewardBasedVideo->IsLoaded();
+}
+
+AdRequest AdManager::CreateAdRequest() const {
+    return AdRequest::Builder().Build();
+}
+
+void AdManager::RequestRewardBasedVideo() {
+    if (rewardBasedVideo)
+        rewardBasedVideo->LoadAd(CreateAdRequest(), Id("ads.rewarded_unit_id", kRewardedUnitId));
+}
+
+void AdManager::RequestBanner() {
+    bannerView.reset();  // the old banner leaves the screen before the new one is made
+    bannerShown_ = false;
+    bannerView = std::make_unique<BannerView>(Id("ads.banner_unit_id", kBannerUnitId),
+                                              AdSize::SmartBanner, AdPosition::Top);
+    bannerView->OnAdLoaded.Subscribe(Bind<&AdManager::HandleAdLoaded>(this));
+    bannerView->OnAdFailedToLoad.Subscribe(Bind<&AdManager::HandleAdFailedToLoad>(this));
+    bannerView->OnAdOpening.Subscribe(Bind<&AdManager::HandleAdOpened>(this));
+    bannerView->OnAdClosed.Subscribe(Bind<&AdManager::HandleAdClosed>(this));
+    bannerView->OnAdLeavingApplication.Subscribe(Bind<&AdManager::HandleAdLeftApplication>(this));
+    bannerView->LoadAd(CreateAdRequest());
+}
+
+void AdManager::ShowRewardBasedVideo() {
+    World& w = gameObject()->world();
+    if (Level* level = w.FindObjectOfType<Level>()) level->RewardHelp(level->methodToCall);
+    if (rewardBasedVideo && rewardBasedVideo->IsLoaded()) rewardBasedVideo->Show();
 }
 
 Routine AdManager::CheckInternetConnection(std::function<void(bool)> callback) {
-    // The probe's request is not made yet: report no connection, once, as a failed request
-    // would, so that every online action takes its offline path.
-    if (callback) callback(false);
-    co_return;
+    const Settings& s = Settings::Get();
+    std::shared_ptr<HttpRequest> request;
+    CancelOnExit guard{&request};
+    if (HttpClient* client = HttpClient::Current()) {
+        HttpRequestOptions o;
+        o.url = s.String("net.probe_url");
+        o.totalTimeout = s.Number("net.probe_timeout");
+        o.connectTimeout = std::min(o.totalTimeout, s.Number("net.connect_timeout"));
+        request = client->Send(std::move(o));
+    }
+    co_await request;
+    const bool connected = request && request->ok();
+    if (callback) callback(connected);
+}
+
+void AdManager::HandleRewardBasedVideoLoaded(const void*, const AdEventArgs&) {}
+
+void AdManager::HandleRewardBasedVideoFailedToLoad(const void*, const AdEventArgs&) {
+    StartRoutine(CheckInternetConnection([self = Ref<AdManager>(this)](bool connected) {
+        if (self && connected) self->RequestRewardBasedVideo();
+    }));
+}
+
+void AdManager::HandleRewardBasedVideoOpened(const void*, const AdEventArgs&) {}
+
+void AdManager::HandleRewardBasedVideoStarted(const void*, const AdEventArgs&) {}
+
+void AdManager::HandleRewardBasedVideoRewarded(const void*, const AdEventArgs&) {
+    World& w = gameObject()->world();
+    if (Level* level = w.FindObjectOfType<Level>()) level->RewardHelp(level->methodToCall);
+    if (Timer* timer = w.FindObjectOfType<Timer>()) timer->time += 30.0f;
+}
+
+void AdManager::HandleRewardBasedVideoClosed(const void*, const AdEventArgs&) {
+    RequestRewardBasedVideo();
+}
+
+void AdManager::HandleRewardBasedVideoLeftApplication(const void*, const AdEventArgs&) {}
+
+void AdManager::HandleRewardBasedVideoCompleted(const void*, const AdEventArgs&) {}
+
+void AdManager::HandleAdLoaded(const void*, const AdEventArgs&) {
+    bannerShown_ = true;
+    Log::Print("HandleAdLoaded event received");
+}
+
+void AdManager::HandleAdFailedToLoad(const void*, const AdEventArgs&) {
+    StartRoutine(CheckInternetConnection([self = Ref<AdManager>(this)](bool connected) {
+        if (self && connected) self->RequestBanner();
+    }));
+}
+
+void AdManager::HandleAdOpened(const void*, const AdEventArgs&) {
+    Log::Print("HandleAdOpened event received");
+}
+
+void AdManager::HandleAdClosed(const void*, const AdEventArgs&) {
+    Log::Print("HandleAdClosed event received");
+}
+
+void AdManager::HandleAdLeftApplication(const void*, const AdEventArgs&) {
+    Log::Print("HandleAdLeftApplication event received");
 }
 
 }  // namespace zv

@@ -1,26 +1,75 @@
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "platform/ads/AdEvent.h"
+#include "platform/ads/AdRequest.h"
 
 namespace zv {
 
-/// The advert manager: the banner, the rewarded video of the hints and the connectivity probe.
+class BannerView;
+class RewardBasedVideoAd;
+
+/// The advert manager of the run: keeps a banner at the top of every scene, keeps one rewarded
+/// video loaded for the hints, and owns the connectivity probe that the online features run
+/// before they go to the network. Made once, in the loading scene; never destroyed.
 class AdManager : public Behaviour {
   public:
+    /// The manager of the run.
     static Ref<AdManager> instance;
+
+    /// The advertising layer's one rewarded video; the level controller asks it every frame of
+    /// a lost attempt whether a video is loaded.
+    RewardBasedVideoAd* rewardBasedVideo = nullptr;
+
+    /// Loads a rewarded video into rewardBasedVideo with a new request.
+    void RequestRewardBasedVideo();
+    /// Replaces the banner: destroys the current one, makes a new one at the top and loads it.
+    void RequestBanner();
+    /// A new default advert request.
+    AdRequest CreateAdRequest() const;
+    /// Gives one hint step at once (through the current scene's hint controller), then shows
+    /// the rewarded video if one is loaded.
+    void ShowRewardBasedVideo();
 
     /// Whether a rewarded video is loaded and ready to show.
     bool IsRewardedVideoLoaded() const;
+    /// Whether a banner is loaded, and so on the screen.
+    bool bannerShown() const { return bannerShown_; }
 
-    /// The connectivity probe: calls `callback` once, true when the network answered. Start it
-    /// on the caller's own object, so that it ends with the caller.
+    /// The connectivity probe: one GET to "net.probe_url" that may take "net.probe_timeout"
+    /// seconds, then `callback(true)` when it finished without a transport error, else
+    /// `callback(false)`. Start it on the caller's own object: it calls back exactly once, or
+    /// never when that object is gone first.
     Routine CheckInternetConnection(std::function<void(bool)> callback);
+
+    // -- the rewarded video's events --
+    void HandleRewardBasedVideoLoaded(const void* sender, const AdEventArgs& args);
+    void HandleRewardBasedVideoFailedToLoad(const void* sender, const AdEventArgs& args);
+    void HandleRewardBasedVideoOpened(const void* sender, const AdEventArgs& args);
+    void HandleRewardBasedVideoStarted(const void* sender, const AdEventArgs& args);
+    void HandleRewardBasedVideoRewarded(const void* sender, const AdEventArgs& args);
+    void HandleRewardBasedVideoClosed(const void* sender, const AdEventArgs& args);
+    void HandleRewardBasedVideoLeftApplication(const void* sender, const AdEventArgs& args);
+    void HandleRewardBasedVideoCompleted(const void* sender, const AdEventArgs& args);
+    // -- the banner's events --
+    void HandleAdLoaded(const void* sender, const AdEventArgs& args);
+    void HandleAdFailedToLoad(const void* sender, const AdEventArgs& args);
+    void HandleAdOpened(const void* sender, const AdEventArgs& args);
+    void HandleAdClosed(const void* sender, const AdEventArgs& args);
+    void HandleAdLeftApplication(const void* sender, const AdEventArgs& args);
 
     void Awake() override;
     void OnDestroy() override;
+    AdManager();
+    ~AdManager() override;
+
+  private:
+    std::unique_ptr<BannerView> bannerView;
+    bool bannerShown_ = false;
 };
 
 }  // namespace zv

@@ -42,11 +42,8 @@ void Level::StartRewardVideo() {
             if (Leaderboard* board = Leaderboard::instance.get()) board->ShowInternetMessage();
             return;
         }
-        // Showing the rewarded video is the advert manager's: it applies one step at once
-        // through RewardHelp(methodToCall), shows the video if one is loaded, and applies a
-        // second step when the reward is earned. Until the adverts are in, the step that the
-        // show applies is applied here, and there is no video to earn the second.
-        self->RewardHelp(self->methodToCall);
+        // One step now, the video if one is loaded, and a second step at its reward.
+        if (AdManager* manager = AdManager::instance.get()) manager->ShowRewardBasedVideo();
     }));
 }
 

@@ -3,6 +3,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/online/InternetMessage.h"
+#include "game/scenes/SceneKit.h"
 
 namespace zv {
 
@@ -11,6 +16,37 @@ Ref<Leaderboard> Leaderboard::instance;
 void Leaderboard::Awake() {
     instance = this;
     if (!gameObject()->transform().parent()) gameObject()->world().DontDestroyOnLoad(gameObject());
+    BuildWindow();
+}
+
+void Leaderboard::BuildWindow() {
+    // The window lies over every scene's own screen, under the advert banner.
+    if (!gameObject()->GetComponent<Canvas>())
+        gameObject()->AddComponent<Canvas>()->sortingOrder = 800;
+    Transform* t = &gameObject()->transform();
+    if (!leaderboardDB) {
+        GameObject* dark = kit::Fill("Leaderboard DB", t);
+        kit::AddImage(dark, "", Color{0.03f, 0.02f, 0.08f, 0.72f})->raycastTarget = true;
+        dark->SetActive(false);
+        leaderboardDB = dark;
+    }
+    if (!internetMessage) {
+        GameObject* panel = kit::Ui("Internet Message", t, {0, 0}, {860, 240});
+        Image* image = kit::AddImage(panel, "", Color::Black());
+        GameObject* words = kit::Ui("Message Text", &panel->transform(), {0, 0}, {780, 180});
+        Text* text =
+            kit::AddText(words, "No internet connection\nCheck your connection and try again", 52,
+                         true, Color::White());
+        auto* message = panel->AddComponent<InternetMessage>();
+        message->image = image;
+        message->text = text;
+        message->leaderboardDB = leaderboardDB;
+        message->leaderboardTable = leaderboardTable;
+        message->loadingAnim = loadingAnim;
+        message->leaderboardBorder = leaderboardBorder;
+        panel->SetActive(false);
+        internetMessage = panel;
+    }
 }
 
 void Leaderboard::OnDestroy() {
@@ -20,7 +56,10 @@ void Leaderboard::OnDestroy() {
 void Leaderboard::ResetCamera() {}
 
 void Leaderboard::ShowInternetMessage() {
-    Log::Print("no internet connection");
+    if (!internetMessage) return;
+    // Shown again while it fades: it starts over at full opacity.
+    if (internetMessage->activeSelf()) internetMessage->SetActive(false);
+    internetMessage->SetActive(true);
 }
 
 std::string Leaderboard::CalculateIntToStringTime(int time) {

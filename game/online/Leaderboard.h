@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
 namespace zv {
@@ -11,9 +12,15 @@ class Leaderboard : public Behaviour {
   public:
     static Ref<Leaderboard> instance;
 
+    /// The window's dark background, its table, loading animation and frame (made with the
+    /// window; those not made yet stay empty).
+    Ref<GameObject> leaderboardDB, leaderboardTable, loadingAnim, leaderboardBorder;
+    /// The no-connection message (carries InternetMessage).
+    Ref<GameObject> internetMessage;
+
     /// Binds the window to the current scene and shows it waiting.
     void ResetCamera();
-    /// Shows the fading no-connection message.
+    /// Shows the no-connection message, which fades by itself.
     void ShowInternetMessage();
 
     /// A packed level time (minutes x 10000 + seconds x 100 + hundredths) as "m:ss:hh":
@@ -22,6 +29,9 @@ class Leaderboard : public Behaviour {
 
     void Awake() override;
     void OnDestroy() override;
+
+  private:
+    void BuildWindow();
 };
 
 }  // namespace zv

@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/ads/BannerInset.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/BallWin.h"
 #include "game/core/BumperText.h"
@@ -331,6 +332,7 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     Transform* ht = &hud->transform();
     GameObject* bar = kit::Ui("Top Bar", ht, {0, 885}, {1080, 150});
     kit::AddImage(bar, "Sprites/UI/bar");
+    bar->AddComponent<BannerInset>();  // slimmer, under the advert banner while one shows
     GameObject* levelLabel = kit::Ui("Level Label", &bar->transform(), {-150, 0}, {460, 96});
     Text* levelText =
         kit::AddText(levelLabel, levelName, 56, true, Color::White(), TextAnchor::MiddleLeft);

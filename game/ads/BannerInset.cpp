@@ -1,0 +1,37 @@
+#include "game/ads/BannerInset.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ads/AdManager.h"
+#include "platform/ads/BannerView.h"
+
+namespace zv {
+
+void BannerInset::Start() {
+    auto* rt = gameObject()->GetComponent<RectTransform>();
+    if (!rt) return;
+    height_ = rt->sizeDelta().y;
+    topY_ = rt->anchoredPosition().y + height_ * 0.5f;
+    Update();
+}
+
+void BannerInset::Update() {
+    AdManager* ads = AdManager::instance.get();
+    Apply(ads && ads->bannerShown());
+}
+
+void BannerInset::Apply(bool banner) {
+    if (applied_ == static_cast<int>(banner) || height_ <= 0) return;
+    applied_ = banner;
+    auto* rt = gameObject()->GetComponent<RectTransform>();
+    const float h = banner ? slimHeight : height_;
+    const float top = banner ? Canvas::kHeight * 0.5f - BannerView::kSmartBannerHeight : topY_;
+    rt->SetSizeDelta({rt->sizeDelta().x, h});
+    rt->SetAnchoredPosition({rt->anchoredPosition().x, top - h * 0.5f});
+    const float s = h / height_;
+    for (Transform* child : gameObject()->transform().children())
+        child->SetLocalScale({s, s, 1});
+}
+
+}  // namespace zv

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace zv {
+
+/// Keeps a screen's top bar clear of the advert banner: while a banner shows, the bar sits
+/// slimmer just under it; without one, the bar keeps its own place at the top edge.
+class BannerInset : public Behaviour {
+  public:
+    /// The bar's own height and what its contents scale to under a banner.
+    float slimHeight = 90.f;
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    void Apply(bool banner);
+
+    float topY_ = 0, height_ = 0;
+    int applied_ = -1;  // -1: not yet, 0: without a banner, 1: under one
+};
+
+}  // namespace zv

@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/Routine.h"
+
+namespace zv {
+
+/// How the house adverts are fetched (inside the advertising layer): one GET to the advert
+/// network of the settings, then the outcome after the configured latency.
+class AdNetwork {
+  public:
+    enum class Format { Banner, RewardedVideo };
+
+    /// A load, as a routine to run on the advert's host: calls `done` once with an empty text
+    /// when an advert was served, else with the reason it failed. Ends quietly (and cancels its
+    /// request) when its host goes away.
+    static Routine Load(Format format, std::function<void(const std::string& error)> done);
+
+    /// Starts the counts of "ads.failed_loads" again (the layer's initialisation).
+    static void Restart();
+};
+
+}  // namespace zv
