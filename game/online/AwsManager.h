@@ -1,9 +1,15 @@
 #pragma once
+#include <memory>
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
 namespace zv {
+
+class LeaderboardTable;
+struct AwsCredentials;
 
 /// The online manager: Facebook sign-in, the cloud save and the leaderboard table. This build
 /// has no sign-in yet, so the player is always signed out and every online action is skipped,
@@ -27,8 +33,21 @@ class AwsManager : public Behaviour {
     /// Fetches and shows the friends' leaderboard of a level; start it on the caller's object.
     Routine GetFriendsLeaderboard(int level);
 
+    /// Makes the leaderboard table client for the signed-in player from the identity's
+    /// credentials, with the endpoint and region of the settings.
+    void InitializeDynamoDbClient(const AwsCredentials& credentials, const std::string& fbId);
+    /// Restores the player's own time of a level from the table (signed in only).
+    void ScanTable(int level);
+    /// The leaderboard table of the signed-in player; null before the client exists.
+    LeaderboardTable* table() { return table_.get(); }
+
+    AwsManager();
+    ~AwsManager() override;
     void Awake() override;
     void OnDestroy() override;
+
+  private:
+    std::unique_ptr<LeaderboardTable> table_;
 };
 
 }  // namespace zv

@@ -86,6 +86,7 @@ DynamoDbResult DynamoDbClient::ParseAnswer(long status, const std::string& body,
 
 void DynamoDbClient::Send(const std::string& operation, const nlohmann::json& request,
                           Callback cb) {
+    ++sent_;
     HttpClient* http = HttpClient::Current();
     if (!http) {
         DynamoDbResult offline;

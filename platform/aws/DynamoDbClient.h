@@ -85,6 +85,8 @@ class DynamoDbClient {
 
     /// Requests sent and not yet answered.
     size_t Pending() const;
+    /// Requests sent since the client was made.
+    size_t Sent() const { return sent_; }
 
     /// Reads an answer: status, body and transport error.
     static DynamoDbResult ParseAnswer(long status, const std::string& body,
@@ -94,6 +96,7 @@ class DynamoDbClient {
     SigV4Signer signer_;
     std::string endpoint_;
     std::vector<std::shared_ptr<HttpRequest>> inFlight_;
+    size_t sent_ = 0;
 };
 
 }  // namespace zv
