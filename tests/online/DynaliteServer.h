@@ -1,8 +1,10 @@
 #pragma once
 // A local DynamoDB stand-in for the online tests: dynalite, installed by tools/setup.sh under
 // tools/node, started on loopback on a free port with tables made at once, and stopped again.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -37,10 +39,33 @@ class DynaliteServer {
     DynaliteServer& operator=(const DynaliteServer&) = delete;
     ~DynaliteServer() { Stop(); }
 
-    /// Starts the server and waits until it answers its health check.
+    /// Starts the server and waits until it says it listens. Another process may take the
+    /// chosen port first; then the server exits and another port is tried.
     bool Start() {
+        for (int attempt = 0; attempt < 5; ++attempt)
+            if (TryStart()) return true;
+        return false;
+    }
+
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = 0;
+        }
+        if (out_ >= 0) close(out_);
+        out_ = -1;
+    }
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    bool TryStart() {
         port_ = FreePort();
         if (port_ <= 0) return false;
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) return false;
         std::string port = std::to_string(port_);
         std::string cli = CliPath();
         const char* argv[] = {"node",
@@ -58,35 +83,34 @@ class DynaliteServer {
                               nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
         int rc = posix_spawnp(&pid_, "node", &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        out_ = pipeFds[0];
         if (rc != 0) {
             pid_ = 0;
+            Stop();
             return false;
         }
-        httplib::Client probe("127.0.0.1", port_);
-        probe.set_connection_timeout(0, 200000);
+        // Our own server's greeting, not another one's answer on the same port.
+        std::string said;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto r = probe.Get("/"); r && r->status == 200) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (said.find("listening at") == std::string::npos) {
+            pollfd p{out_, POLLIN, 0};
+            if (std::chrono::steady_clock::now() > deadline || poll(&p, 1, 100) < 0) break;
+            if (!(p.revents & (POLLIN | POLLHUP))) continue;
+            char buf[256];
+            ssize_t n = read(out_, buf, sizeof buf);
+            if (n <= 0) break;  // it exited
+            said.append(buf, static_cast<size_t>(n));
         }
+        if (said.find("listening at") != std::string::npos) return true;
         Stop();
         return false;
     }
 
-    void Stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = 0;
-    }
-
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  private:
     static int FreePort() {
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0) return -1;
@@ -104,6 +128,7 @@ class DynaliteServer {
 
     pid_t pid_ = 0;
     int port_ = 0;
+    int out_ = -1;  // the server's standard output
 };
 
 /// Fails in CI and skips elsewhere when dynalite is missing; starts one server per suite.
