@@ -33,6 +33,7 @@ const std::map<std::string, Settings::Value, std::less<>>& Settings::Defaults() 
         {"facebook.app_id", ""s},
         {"facebook.client_token", ""s},
         {"facebook.graph_url", "https://graph.facebook.com"s},
+        {"facebook.dialog_url", "https://www.facebook.com/dialog/apprequests"s},
         // Adverts.
         {"ads.app_id", ""s},
         {"ads.banner_unit_id", ""s},
@@ -44,7 +45,9 @@ const std::map<std::string, Settings::Value, std::less<>>& Settings::Defaults() 
         {"ads.failed_loads", 0},     // loads of each kind that fail first, after initialisation
         {"ads.video_seconds", 5.0},  // how long the rewarded video plays
         // Network: the connectivity probe and the default timeouts, in seconds.
-        {"net.probe_url", "https://example.com/"s},
+        // Empty: no connectivity probe, so the game stays offline (no banner, no hint video)
+        // until a deployment's settings file names the address to ask.
+        {"net.probe_url", ""s},
         {"net.probe_timeout", 5.0},  // seconds before the probe counts as no connection
         {"net.connect_timeout", 5.0},
         {"net.total_timeout", 15.0},

@@ -1,0 +1,173 @@
+#include "platform/aws/CognitoSyncClient.h"
+
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "engine/app/Paths.h"
+#include "engine/app/Settings.h"
+#include "engine/net/HttpClient.h"
+#include "platform/aws/AwsServiceError.h"
+#include "platform/aws/CognitoCredentials.h"
+#include "platform/aws/CognitoDataset.h"
+#include "platform/aws/SigV4Signer.h"
+
+namespace zv {
+
+namespace {
+
+std::string Encode(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+CognitoSyncClient::CognitoSyncClient(CognitoCredentials& credentials, std::string region,
+                                     std::string endpoint, const std::string& storePath)
+    : credentials_(credentials),
+      region_(std::move(region)),
+      endpoint_(std::move(endpoint)),
+      storage_(storePath) {
+    while (!endpoint_.empty() && endpoint_.back() == '/')
+        endpoint_.pop_back();
+}
+
+std::unique_ptr<CognitoSyncClient> CognitoSyncClient::FromSettings(
+    CognitoCredentials& credentials) {
+    const Settings& s = Settings::Get();
+    return std::make_unique<CognitoSyncClient>(credentials, s.String("aws.region"),
+                                               s.String("aws.cognito_sync_url"),
+                                               Paths::DataDir() + "/cognito-sync.db");
+}
+
+CognitoSyncClient::~CognitoSyncClient() {
+    *alive_ = false;
+    for (auto& r : inFlight_)
+        r->Cancel();
+}
+
+CognitoDataset& CognitoSyncClient::OpenOrCreateDataset(const std::string& name) {
+    auto& slot = datasets_[name];
+    if (!slot) slot = std::make_unique<CognitoDataset>(*this, name);
+    return *slot;
+}
+
+std::string CognitoSyncClient::DatasetPath(const std::string& dataset) const {
+    return "/identitypools/" + Encode(credentials_.IdentityPoolId()) + "/identities/" +
+           Encode(credentials_.IdentityId()) + "/datasets/" + Encode(dataset);
+}
+
+CognitoSyncResult CognitoSyncClient::ParseAnswer(long status, const std::string& errorTypeHeader,
+                                                 const std::string& body,
+                                                 const std::string& transportError) {
+    CognitoSyncResult result;
+    result.status = status;
+    if (!transportError.empty()) {
+        result.message = transportError;
+        return result;
+    }
+    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    if (status >= 200 && status < 300 && json.is_object()) {
+        // Some answers come wrapped in an {"Output": {...}} envelope.
+        if (json.contains("Output") && json["Output"].is_object()) json = json["Output"];
+        result.ok = true;
+        result.body = std::move(json);
+        return result;
+    }
+    AwsServiceError e = AwsServiceError::Parse(status, errorTypeHeader, body);
+    result.error = e.name;
+    if (result.error.empty() && status == 409) result.error = "ResourceConflictException";
+    result.message = e.message;
+    return result;
+}
+
+void CognitoSyncClient::Send(const std::string& method, const std::string& pathTail,
+                             const std::string& query, std::string body, Callback cb) {
+    std::weak_ptr<bool> alive = alive_;
+    credentials_.GetCredentials([this, alive, method, pathTail, query, body = std::move(body),
+                                 cb](const CognitoCredentialsResult& c) {
+        if (alive.expired() || !*alive.lock()) return;
+        if (!c.ok) {
+            CognitoSyncResult failed;
+            failed.error = c.error;
+            failed.message = "no credentials: " + c.message;
+            cb(failed);
+            return;
+        }
+        HttpClient* http = HttpClient::Current();
+        if (!http) {
+            CognitoSyncResult offline;
+            offline.message = "no network";
+            cb(offline);
+            return;
+        }
+        HttpRequestOptions options;
+        options.method = method == "POST" ? HttpMethod::Post : HttpMethod::Get;
+        // The identity id is known only now that the credentials are there.
+        options.url = endpoint_ + pathTail + (query.empty() ? "" : "?" + query);
+        options.body = body;
+        if (method == "POST") options.headers = {{"Content-Type", "application/json"}};
+        SigV4Signer(c.credentials, region_, "cognito-sync")
+            .Sign(options, SigV4Signer::AmzDate(std::chrono::system_clock::now()));
+        std::erase_if(inFlight_, [](auto& r) { return r->done(); });
+        inFlight_.push_back(http->Send(std::move(options), [cb](const HttpRequest& r) {
+            cb(ParseAnswer(r.status(), r.header("x-amzn-ErrorType"), r.body(),
+                           r.ok() ? "" : r.error()));
+        }));
+    });
+}
+
+void CognitoSyncClient::ListRecords(const std::string& dataset, int64_t lastSyncCount,
+                                    const std::string& nextToken, Callback cb) {
+    std::string query = "lastSyncCount=" + std::to_string(lastSyncCount) +
+                        "&maxResults=" + std::to_string(CognitoDataset::kPageSize);
+    if (!nextToken.empty()) query += "&nextToken=" + Encode(nextToken);
+    // The path needs the identity id, which may not be known yet: it is built once the
+    // credentials (and with them the id) are there.
+    std::weak_ptr<bool> alive = alive_;
+    credentials_.GetCredentials(
+        [this, alive, dataset, query, cb = std::move(cb)](const CognitoCredentialsResult& c) {
+            if (alive.expired() || !*alive.lock()) return;
+            if (!c.ok) {
+                CognitoSyncResult failed;
+                failed.error = c.error;
+                failed.message = "no credentials: " + c.message;
+                cb(failed);
+                return;
+            }
+            Send("GET", DatasetPath(dataset) + "/records", query, "", cb);
+        });
+}
+
+void CognitoSyncClient::UpdateRecords(const std::string& dataset,
+                                      const std::string& syncSessionToken,
+                                      const nlohmann::json& patches, Callback cb) {
+    nlohmann::json body = {{"SyncSessionToken", syncSessionToken},
+                           {"DeviceId", storage_.DeviceId()},
+                           {"RecordPatches", patches}};
+    std::weak_ptr<bool> alive = alive_;
+    credentials_.GetCredentials([this, alive, dataset, body = body.dump(),
+                                 cb = std::move(cb)](const CognitoCredentialsResult& c) {
+        if (alive.expired() || !*alive.lock()) return;
+        if (!c.ok) {
+            CognitoSyncResult failed;
+            failed.error = c.error;
+            failed.message = "no credentials: " + c.message;
+            cb(failed);
+            return;
+        }
+        Send("POST", DatasetPath(dataset), "", body, cb);
+    });
+}
+
+}  // namespace zv
