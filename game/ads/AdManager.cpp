@@ -114,7 +114,8 @@ Routine AdManager::CheckInternetConnection(std::function<void(bool)> callback) {
     const Settings& s = Settings::Get();
     std::shared_ptr<HttpRequest> request;
     CancelOnExit guard{&request};
-    if (HttpClient* client = HttpClient::Current()) {
+    // No probe address set: there is no network to ask, and nothing is sent anywhere.
+    if (HttpClient* client = HttpClient::Current(); client && !s.String("net.probe_url").empty()) {
         HttpRequestOptions o;
         o.url = s.String("net.probe_url");
         o.totalTimeout = s.Number("net.probe_timeout");

@@ -32,7 +32,9 @@ Routine AdNetwork::Load(Format format, std::function<void(const std::string& err
     const Settings& s = Settings::Get();
     std::shared_ptr<HttpRequest> request;
     CancelOnExit guard{&request};
-    if (HttpClient* client = HttpClient::Current()) {
+    // No ad network address set: every load fails as a network error, and nothing is sent.
+    if (HttpClient* client = HttpClient::Current();
+        client && !s.String("ads.network_url").empty()) {
         HttpRequestOptions o;
         o.url = s.String("ads.network_url");
         const double total = s.Number("ads.timeout");

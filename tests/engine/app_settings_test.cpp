@@ -101,8 +101,8 @@ TEST_F(SettingsTest, DefaultsBuildServiceAddressesFromTheRegion) {
         {"facebook.graph_url", "https://graph.facebook.com"},
         {"facebook.app_id", ""},
         {"facebook.client_token", ""},
-        {"net.probe_url", "https://example.com/"},
-        {"ads.network_url", "https://example.com/"},
+        {"net.probe_url", ""},  // offline until a deployment names its probe
+        {"ads.network_url", ""},
         {"store.page_url", "https://example.com/zorvane"},
     };
     for (const auto& [key, value] : expected)
@@ -139,7 +139,7 @@ TEST_F(SettingsTest, FileOverridesOnlyTheKeysItNames) {
 
     // Loading again starts from the defaults, not from the previous file.
     ASSERT_TRUE(LoadText("[store]\npage_url = \"https://store.test/z\"\n"));
-    EXPECT_EQ(settings().String("net.probe_url"), "https://example.com/");
+    EXPECT_EQ(settings().String("net.probe_url"), "");
     EXPECT_EQ(settings().String("store.page_url"), "https://store.test/z");
 }
 
