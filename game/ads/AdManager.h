@@ -42,7 +42,8 @@ class AdManager : public Behaviour {
 
     /// The connectivity probe: one GET to "net.probe_url" that may take "net.probe_timeout"
     /// seconds, then `callback(true)` when it finished without a transport error, else
-    /// `callback(false)`. Start it on the caller's own object: it calls back exactly once, or
+    /// `callback(false)`; with no "net.probe_url" set it answers false and sends nothing.
+    /// Start it on the caller's own object: it calls back exactly once, or
     /// never when that object is gone first.
     Routine CheckInternetConnection(std::function<void(bool)> callback);
 

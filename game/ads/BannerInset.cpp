@@ -25,7 +25,7 @@ void BannerInset::Apply(bool banner) {
     if (applied_ == static_cast<int>(banner) || height_ <= 0) return;
     applied_ = banner;
     auto* rt = gameObject()->GetComponent<RectTransform>();
-    const float h = banner ? slimHeight : height_;
+    const float h = banner && slimHeight > 0 ? slimHeight : height_;
     const float top = banner ? Canvas::kHeight * 0.5f - BannerView::kSmartBannerHeight : topY_;
     rt->SetSizeDelta({rt->sizeDelta().x, h});
     rt->SetAnchoredPosition({rt->anchoredPosition().x, top - h * 0.5f});

@@ -7,7 +7,7 @@ namespace zv {
 /// slimmer just under it; without one, the bar keeps its own place at the top edge.
 class BannerInset : public Behaviour {
   public:
-    /// The bar's own height and what its contents scale to under a banner.
+    /// The bar's height under a banner (its contents scale with it); 0 keeps its own height.
     float slimHeight = 90.f;
 
     void Start() override;

@@ -1,8 +1,10 @@
 #include "game/online/Leaderboard.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -33,6 +35,17 @@ void Leaderboard::BuildWindow() {
     if (!internetMessage) {
         GameObject* panel = kit::Ui("Internet Message", t, {0, 0}, {860, 240});
         Image* image = kit::AddImage(panel, "", Color::Black());
+        image->sprite = Sprite::Create({860, 240}, [](cairo_t* cr, double w, double h) {
+            const double r = 48;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, w - r, r, r, -M_PI / 2, 0);
+            cairo_arc(cr, w - r, h - r, r, 0, M_PI / 2);
+            cairo_arc(cr, r, h - r, r, M_PI / 2, M_PI);
+            cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+        });
         GameObject* words = kit::Ui("Message Text", &panel->transform(), {0, 0}, {780, 180});
         Text* text =
             kit::AddText(words, "No internet connection\nCheck your connection and try again", 52,

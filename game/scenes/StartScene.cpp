@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/ads/BannerInset.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/Constants.h"
 #include "game/core/PlayerPrefs.h"
@@ -197,6 +198,7 @@ void BuildLevelList(Menu& m) {
 void BuildTopBar(Menu& m) {
     GameObject* bar = kit::Ui("Top Bar", m.ct, {0, 875}, {1080, 170});
     kit::AddImage(bar, "Sprites/UI/bar");
+    bar->AddComponent<BannerInset>()->slimHeight = 0;  // under the advert banner while one shows
     Transform* bt = &bar->transform();
 
     // Sound switches: the speaker unfolds music and effects below it.

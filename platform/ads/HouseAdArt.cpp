@@ -132,7 +132,7 @@ void DrawBanner(cairo_t* cr, double w, double h) {
     Label(cr, "More levels every week", h * 1.16, h * 0.8, h * 0.21, false, 0xd6dcff);
 
     // The call to action.
-    const double pw = h * 1.7, ph = h * 0.5, px = w - pw - h * 0.3, py = (h - ph) / 2 - h * 0.02;
+    const double pw = h * 1.7, ph = h * 0.5, px = w - pw - h * 0.6, py = (h - ph) / 2 - h * 0.02;
     Linear(cr, 0, py, 0, py + ph, 0x7ee86a, 0x2faa4a);
     RoundRect(cr, px, py, pw, ph, ph / 2);
     cairo_fill_preserve(cr);
@@ -246,7 +246,7 @@ void DrawRewardCard(cairo_t* cr, double w, double h) {
     Star(cr, w / 2, h * 0.34, h * 0.2, h * 0.085);
     cairo_fill(cr);
     Label(cr, "Reward earned!", w / 2, h * 0.68, h * 0.13, true, 0xffffff, 1, 0.5);
-    Label(cr, "Your hint is on the board", w / 2, h * 0.84, h * 0.075, false, 0xd6dcff, 1, 0.5);
+    Label(cr, "Thanks for watching", w / 2, h * 0.84, h * 0.075, false, 0xd6dcff, 1, 0.5);
 }
 
 std::shared_ptr<Sprite> Once(std::shared_ptr<Sprite>& slot, Vec2 size, Sprite::DrawFn fn) {

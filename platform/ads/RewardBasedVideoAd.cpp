@@ -1,5 +1,6 @@
 #include "platform/ads/RewardBasedVideoAd.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/Settings.h"
@@ -146,7 +147,7 @@ void RewardBasedVideoAd::BuildScreen() {
     fillRect->SetAnchoredPosition({0, 0});
     fill->AddComponent<Image>()->SetColor(Color::Rgb(255, 201, 74));
 
-    GameObject* card = Ui("Reward Card", &root->transform(), {0.5f, 0.5f}, {0, 120}, {760, 520});
+    GameObject* card = Ui("Reward Card", &root->transform(), {0.5f, 0.5f}, {0, -60}, {760, 520});
     card->AddComponent<Image>()->sprite = HouseAdArt::RewardCard();
     card->SetActive(false);
 
@@ -171,13 +172,18 @@ void RewardBasedVideoAd::Tick() {
     const double shown = std::min(t, duration);
 
     if (ball_) {
-        // The ball bounces down the little board of the backdrop, bump by bump.
-        const double phase = std::fmod(shown, 2.4) / 2.4;
-        const float x = static_cast<float>(-340 + 660 * phase);
-        const float y =
-            static_cast<float>(100 - 780 * phase + 170 * std::fabs(std::sin(phase * 12.5)));
-        ball_->transform().SetLocalPosition({x, y, 0});
-        ball_->transform().SetLocalAngle(static_cast<float>(-540 * phase));
+        // The ball hops down the backdrop's little board, bumper by bumper, into the cup.
+        static constexpr float kPath[][2] = {
+            {200, 860}, {690, 1090}, {390, 1240}, {780, 1360}, {540, 1580}};
+        constexpr int kHops = 4;
+        const double loop = std::fmod(shown, 2.5) / 2.5 * kHops;
+        const int i = std::min(kHops - 1, static_cast<int>(loop));
+        const float f = static_cast<float>(loop - i);
+        const float x = kPath[i][0] + (kPath[i + 1][0] - kPath[i][0]) * f;
+        const float y = kPath[i][1] + (kPath[i + 1][1] - kPath[i][1]) * f - 90 * 4 * f * (1 - f);
+        // The backdrop is drawn y down from its top-left corner.
+        ball_->transform().SetLocalPosition({x - Canvas::kWidth / 2, Canvas::kHeight / 2 - y, 0});
+        ball_->transform().SetLocalAngle(static_cast<float>(-360 * loop / kHops * 2));
     }
     if (progress_) progress_->SetSizeDelta({static_cast<float>(960 * shown / duration), 0});
 
@@ -187,7 +193,7 @@ void RewardBasedVideoAd::Tick() {
         if (countdown_) countdown_->text = "Reward earned";
         if (endCard_) endCard_->SetActive(true);
         if (ball_) ball_->SetActive(false);
-        OnAdRewarded.Raise(this, {"", "hint", 1});
+        OnAdRewarded.Raise(this, {"", "reward", 1});
         OnAdCompleted.Raise(this);
         return;
     }
