@@ -1,0 +1,390 @@
+// Loopback stand-ins for the Graph API with its device login, Cognito Identity and Cognito Sync,
+// for the online tests. Each runs a cpp-httplib server on 127.0.0.1 from construction to
+// destruction. The Sync stand-in recomputes every request's signature with the credentials the
+// Identity stand-in issued and rejects any that does not match.
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/aws/SigV4Signer.h"
+
+namespace zv::testing_online {
+
+class LoopbackServer {
+  public:
+    LoopbackServer() = default;
+    virtual ~LoopbackServer() { Stop(); }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void Stop() {
+        if (!thread_.joinable()) return;
+        server_.stop();
+        thread_.join();
+    }
+
+  protected:
+    void Start() {
+        // One request per connection, so that stopping never waits out an idle keep-alive.
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    static void Json(httplib::Response& res, int status, const nlohmann::json& body) {
+        res.status = status;
+        res.set_content(body.dump(), "application/json");
+    }
+
+    httplib::Server server_;
+    std::mutex mutex_;
+
+  private:
+    int port_ = 0;
+    std::thread thread_;
+};
+
+/// The Graph API: device login, its status poll (answered from a script), /me, /me/friends and
+/// the app activities edge.
+class FakeFacebook : public LoopbackServer {
+  public:
+    static constexpr const char* kAppId = "4242";
+    static constexpr const char* kClientToken = "client-secret-ct";
+    static constexpr const char* kUserToken = "EAAfbUserToken123";
+    static constexpr const char* kUserId = "10001";
+
+    /// What each status poll answers in turn: "pending", "slow_down", "expired", "declined" or
+    /// "ok"; once the script runs out, "pending".
+    std::vector<std::string> script;
+    int codeInterval = 5;
+    int codeExpiresIn = 300;
+    bool friendsFail = false;
+
+    FakeFacebook() {
+        auto appTokenOk = [](const httplib::Request& req) {
+            return req.get_param_value("access_token") == std::string(kAppId) + "|" + kClientToken;
+        };
+        server_.Post("/device/login",
+                     [this, appTokenOk](const httplib::Request& req, httplib::Response& res) {
+                         std::lock_guard lock(mutex_);
+                         if (!appTokenOk(req))
+                             return Json(res, 400, Error("bad app token", 190, 0));
+                         scope = req.get_param_value("scope");
+                         ++codes;
+                         Json(res, 200,
+                              {{"code", "device-secret-" + std::to_string(codes)},
+                               {"user_code", "ABCD" + std::to_string(codes)},
+                               {"verification_uri", "https://www.facebook.com/device"},
+                               {"expires_in", codeExpiresIn},
+                               {"interval", codeInterval}});
+                     });
+        server_.Post("/device/login_status",
+                     [this, appTokenOk](const httplib::Request& req, httplib::Response& res) {
+                         std::lock_guard lock(mutex_);
+                         if (!appTokenOk(req) || req.get_param_value("code") !=
+                                                     "device-secret-" + std::to_string(codes))
+                             return Json(res, 400, Error("bad code", 100, 0));
+                         std::string step = polls < script.size() ? script[polls] : "pending";
+                         ++polls;
+                         if (step == "ok")
+                             return Json(res, 200,
+                                         {{"access_token", kUserToken},
+                                          {"expires_in", 5183944},
+                                          {"data_access_expiration_time", 1797982438}});
+                         int subcode = step == "slow_down"  ? 1349172
+                                       : step == "expired"  ? 1349152
+                                       : step == "declined" ? 1349173
+                                                            : 1349174;
+                         Json(res, 400, Error(step, 31, subcode));
+                     });
+        server_.Get("/me", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            if (req.get_param_value("access_token") != kUserToken)
+                return Json(res, 400, Error("Invalid OAuth access token.", 190, 460));
+            fields.push_back(req.get_param_value("fields"));
+            Json(res, 200,
+                 {{"id", kUserId},
+                  {"name", "Ann Example"},
+                  {"email", "ann@example.com"},
+                  {"permissions",
+                   {{"data",
+                     {{{"permission", "public_profile"}, {"status", "granted"}},
+                      {{"permission", "email"}, {"status", "granted"}},
+                      {{"permission", "user_friends"}, {"status", "declined"}}}}}}});
+        });
+        server_.Get("/me/friends", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            if (friendsFail || req.get_param_value("access_token") != kUserToken)
+                return Json(res, 400, Error("(#100) Missing permission user_friends", 100, 0));
+            Json(res, 200, {{"data", {{{"name", "Bo"}, {"id", "20002"}}}}});
+        });
+        server_.Post(std::string("/") + kAppId + "/activities",
+                     [this](const httplib::Request& req, httplib::Response& res) {
+                         std::lock_guard lock(mutex_);
+                         activations.push_back(req.get_param_value("custom_events"));
+                         Json(res, 200, {{"success", true}});
+                     });
+        Start();
+    }
+
+    static nlohmann::json Error(const std::string& message, int code, int subcode) {
+        nlohmann::json e = {{"message", message}, {"type", "OAuthException"}, {"code", code}};
+        if (subcode) e["error_subcode"] = subcode;
+        return {{"error", e}};
+    }
+
+    int Polls() {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(polls);
+    }
+    int Codes() {
+        std::lock_guard lock(mutex_);
+        return codes;
+    }
+
+    size_t polls = 0;
+    int codes = 0;
+    std::string scope;
+    std::vector<std::string> fields;
+    std::vector<std::string> activations;
+};
+
+/// Cognito Identity: GetId gives an identity per GetId call, GetCredentialsForIdentity issues
+/// fresh numbered credentials that expire at `expiration`.
+class FakeCognitoIdentity : public LoopbackServer {
+  public:
+    struct Issued {
+        std::string secret;
+        std::string token;
+        std::string identityId;
+    };
+    std::string expectedToken = "EAAfbUserToken123";
+    double expiration = 0;  // epoch seconds; set by the test
+    int getIdCalls = 0;
+    int credentialCalls = 0;
+    int signedCalls = 0;                   // these calls must go out unsigned
+    std::map<std::string, Issued> issued;  // by access key id
+
+    FakeCognitoIdentity() {
+        server_.Post("/", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            if (req.has_header("Authorization")) ++signedCalls;
+            nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+            std::string target = req.get_header_value("X-Amz-Target");
+            bool loginOk = body.is_object() && body.contains("Logins") &&
+                           body["Logins"].value("graph.facebook.com", "") == expectedToken;
+            if (req.get_header_value("Content-Type") != "application/x-amz-json-1.1" || !loginOk)
+                return Json(res, 400,
+                            {{"__type", "NotAuthorizedException"},
+                             {"message", "Invalid login token. Couldn't verify signed token."}});
+            if (target == "AWSCognitoIdentityService.GetId") {
+                ++getIdCalls;
+                // Served as text/html on purpose: the client must read the body regardless.
+                res.set_content(nlohmann::json({{"IdentityId", "us-east-1:identity-" +
+                                                                   std::to_string(getIdCalls)}})
+                                    .dump(),
+                                "text/html");
+                return;
+            }
+            if (target == "AWSCognitoIdentityService.GetCredentialsForIdentity") {
+                ++credentialCalls;
+                std::string n = std::to_string(credentialCalls);
+                std::string id = body.value("IdentityId", "");
+                issued["AKID" + n] = {"SECRET" + n, "SESSION" + n, id};
+                return Json(res, 200,
+                            {{"IdentityId", id},
+                             {"Credentials",
+                              {{"AccessKeyId", "AKID" + n},
+                               {"SecretKey", "SECRET" + n},
+                               {"SessionToken", "SESSION" + n},
+                               {"Expiration", expiration}}}});
+            }
+            Json(res, 400, {{"__type", "UnknownOperationException"}});
+        });
+        Start();
+    }
+
+    std::optional<Issued> Find(const std::string& accessKey) {
+        std::lock_guard lock(mutex_);
+        auto it = issued.find(accessKey);
+        if (it == issued.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+/// Cognito Sync for one pool: datasets of records with sync counts. UpdateRecords rejects the
+/// whole request with 409 when a patch's sync count is not the record's current one.
+class FakeCognitoSync : public LoopbackServer {
+  public:
+    struct Rec {
+        std::optional<std::string> value;
+        int64_t syncCount = 0;
+        double lastModified = 0;  // epoch seconds
+    };
+    struct Dataset {
+        int64_t syncCount = 0;
+        std::map<std::string, Rec> records;
+    };
+
+    std::map<std::string, Dataset> datasets;  // by identity id + "/" + dataset name
+    int lists = 0;
+    int updates = 0;
+    int conflicts = 0;
+    int badSignatures = 0;
+    std::vector<nlohmann::json> patchesSeen;
+    /// Runs (under the lock) before an UpdateRecords is applied: another device's write.
+    std::function<void(Dataset&)> beforeUpdate;
+
+    explicit FakeCognitoSync(FakeCognitoIdentity& identity) : identity_(identity) {
+        const char* records =
+            R"(/identitypools/([^/]+)/identities/([^/]+)/datasets/([^/]+)/records)";
+        const char* dataset = R"(/identitypools/([^/]+)/identities/([^/]+)/datasets/([^/]+))";
+        server_.Get(records, [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            if (!Verify(req, res)) return;
+            ++lists;
+            Dataset& d = datasets[Id(req)];
+            int64_t last = std::stoll(req.get_param_value("lastSyncCount"));
+            nlohmann::json out = nlohmann::json::array();
+            for (auto& [key, r] : d.records)
+                if (r.syncCount > last)
+                    out.push_back({{"Key", key},
+                                   {"Value", r.value ? nlohmann::json(*r.value) : nullptr},
+                                   {"SyncCount", r.syncCount},
+                                   {"LastModifiedDate", r.lastModified},
+                                   {"LastModifiedBy", "someone"},
+                                   {"DeviceLastModifiedDate", r.lastModified}});
+            Json(res, 200,
+                 {{"Count", out.size()},
+                  {"DatasetDeletedAfterRequestedSyncCount", false},
+                  {"DatasetExists", d.syncCount > 0},
+                  {"DatasetSyncCount", d.syncCount},
+                  {"MergedDatasetNames", nullptr},
+                  {"NextToken", nullptr},
+                  {"Records", out},
+                  {"SyncSessionToken", "SST" + std::to_string(lists)}});
+        });
+        server_.Post(dataset, [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            if (!Verify(req, res)) return;
+            ++updates;
+            Dataset& d = datasets[Id(req)];
+            if (beforeUpdate) beforeUpdate(d);
+            nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+            if (!body.is_object() || body.value("SyncSessionToken", "").empty() ||
+                !body.contains("RecordPatches"))
+                return Json(res, 400, {{"__type", "InvalidParameterException"}});
+            patchesSeen.push_back(body["RecordPatches"]);
+            for (const auto& p : body["RecordPatches"]) {
+                auto it = d.records.find(p.value("Key", ""));
+                int64_t current = it == d.records.end() ? 0 : it->second.syncCount;
+                if (p.value("SyncCount", int64_t{-1}) != current) {
+                    ++conflicts;
+                    res.set_header("x-amzn-ErrorType", "ResourceConflictException:");
+                    return Json(res, 409,
+                                {{"message", "Current SyncCount for: " + p.value("Key", "") +
+                                                 " is: " + std::to_string(current)}});
+                }
+            }
+            nlohmann::json out = nlohmann::json::array();
+            for (const auto& p : body["RecordPatches"]) {
+                Rec& r = d.records[p["Key"].get<std::string>()];
+                r.value = p.value("Op", "") == "remove"
+                              ? std::nullopt
+                              : std::optional<std::string>(p.value("Value", ""));
+                r.syncCount = ++d.syncCount;
+                r.lastModified = Now();
+                out.push_back({{"Key", p["Key"]},
+                               {"Value", r.value ? nlohmann::json(*r.value) : nullptr},
+                               {"SyncCount", r.syncCount},
+                               {"LastModifiedDate", r.lastModified}});
+            }
+            Json(res, 200, {{"Records", out}});
+        });
+        Start();
+    }
+
+    static double Now() {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    /// Seeds a record as if another device had written it at `when`.
+    void Seed(const std::string& identityDataset, const std::string& key, const std::string& value,
+              double when) {
+        std::lock_guard lock(mutex_);
+        Dataset& d = datasets[identityDataset];
+        d.records[key] = {value, ++d.syncCount, when};
+    }
+    template <class F>
+    auto Locked(F f) {
+        std::lock_guard lock(mutex_);
+        return f(*this);
+    }
+
+  private:
+    static std::string Id(const httplib::Request& req) {
+        return req.matches[2].str() + "/" + req.matches[3].str();
+    }
+
+    // Recomputes the signature from the raw request with the credentials issued for its key.
+    bool Verify(const httplib::Request& req, httplib::Response& res) {
+        std::string auth = req.get_header_value("Authorization");
+        auto field = [&](const std::string& name) {
+            size_t at = auth.find(name + "=");
+            if (at == std::string::npos) return std::string();
+            at += name.size() + 1;
+            return auth.substr(at, auth.find_first_of(", ", at) - at);
+        };
+        std::string credential = field("Credential");
+        std::string key = credential.substr(0, credential.find('/'));
+        auto issued = identity_.Find(key);
+        bool ok =
+            issued && credential.find("/us-east-1/cognito-sync/aws4_request") != std::string::npos;
+        if (ok) {
+            HttpHeaders headers;
+            std::string names = field("SignedHeaders");
+            for (size_t start = 0; start <= names.size();) {
+                size_t end = names.find(';', start);
+                if (end == std::string::npos) end = names.size();
+                std::string name = names.substr(start, end - start);
+                headers.emplace_back(name, req.get_header_value(name.c_str()));
+                start = end + 1;
+            }
+            std::string target = req.target;
+            size_t q = target.find('?');
+            std::string path = target.substr(0, q);
+            std::string query = q == std::string::npos ? "" : target.substr(q + 1);
+            std::string method = req.method;
+            SigV4Signer verifier({key, issued->secret, issued->token}, "us-east-1", "cognito-sync");
+            ok = req.get_header_value("X-Amz-Security-Token") == issued->token &&
+                 auth == verifier.Authorization(req.get_header_value("X-Amz-Date"), method, path,
+                                                query, headers, req.body) &&
+                 req.matches[2].str() == issued->identityId;
+        }
+        if (!ok) {
+            ++badSignatures;
+            Json(res, 403,
+                 {{"__type", "InvalidSignatureException"},
+                  {"message", "The request signature we calculated does not match"}});
+        }
+        return ok;
+    }
+
+    FakeCognitoIdentity& identity_;
+};
+
+}  // namespace zv::testing_online
