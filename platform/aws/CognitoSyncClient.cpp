@@ -91,52 +91,36 @@ CognitoSyncResult CognitoSyncClient::ParseAnswer(long status, const std::string&
     return result;
 }
 
-void CognitoSyncClient::Send(const std::string& method, const std::string& pathTail,
-                             const std::string& query, std::string body, Callback cb) {
-    std::weak_ptr<bool> alive = alive_;
-    credentials_.GetCredentials([this, alive, method, pathTail, query, body = std::move(body),
-                                 cb](const CognitoCredentialsResult& c) {
-        if (alive.expired() || !*alive.lock()) return;
-        if (!c.ok) {
-            CognitoSyncResult failed;
-            failed.error = c.error;
-            failed.message = "no credentials: " + c.message;
-            cb(failed);
-            return;
-        }
-        HttpClient* http = HttpClient::Current();
-        if (!http) {
-            CognitoSyncResult offline;
-            offline.message = "no network";
-            cb(offline);
-            return;
-        }
-        HttpRequestOptions options;
-        options.method = method == "POST" ? HttpMethod::Post : HttpMethod::Get;
-        // The identity id is known only now that the credentials are there.
-        options.url = endpoint_ + pathTail + (query.empty() ? "" : "?" + query);
-        options.body = body;
-        if (method == "POST") options.headers = {{"Content-Type", "application/json"}};
-        SigV4Signer(c.credentials, region_, "cognito-sync")
-            .Sign(options, SigV4Signer::AmzDate(std::chrono::system_clock::now()));
-        std::erase_if(inFlight_, [](auto& r) { return r->done(); });
-        inFlight_.push_back(http->Send(std::move(options), [cb](const HttpRequest& r) {
-            cb(ParseAnswer(r.status(), r.header("x-amzn-ErrorType"), r.body(),
-                           r.ok() ? "" : r.error()));
-        }));
-    });
+void CognitoSyncClient::Send(const AwsCredentials& credentials, HttpMethod method,
+                             const std::string& pathTail, const std::string& query,
+                             std::string body, Callback cb) {
+    HttpClient* http = HttpClient::Current();
+    if (!http) {
+        CognitoSyncResult offline;
+        offline.message = "no network";
+        cb(offline);
+        return;
+    }
+    HttpRequestOptions options;
+    options.method = method;
+    options.url = endpoint_ + pathTail + (query.empty() ? "" : "?" + query);
+    options.body = std::move(body);
+    if (method == HttpMethod::Post) options.headers = {{"Content-Type", "application/json"}};
+    SigV4Signer(credentials, region_, "cognito-sync")
+        .Sign(options, SigV4Signer::AmzDate(std::chrono::system_clock::now()));
+    std::erase_if(inFlight_, [](auto& r) { return r->done(); });
+    inFlight_.push_back(http->Send(std::move(options), [cb](const HttpRequest& r) {
+        cb(ParseAnswer(r.status(), r.header("x-amzn-ErrorType"), r.body(),
+                       r.ok() ? "" : r.error()));
+    }));
 }
 
-void CognitoSyncClient::ListRecords(const std::string& dataset, int64_t lastSyncCount,
-                                    const std::string& nextToken, Callback cb) {
-    std::string query = "lastSyncCount=" + std::to_string(lastSyncCount) +
-                        "&maxResults=" + std::to_string(CognitoDataset::kPageSize);
-    if (!nextToken.empty()) query += "&nextToken=" + Encode(nextToken);
-    // The path needs the identity id, which may not be known yet: it is built once the
-    // credentials (and with them the id) are there.
+void CognitoSyncClient::WithCredentials(Callback cb,
+                                        std::function<void(const AwsCredentials&, Callback)> then) {
+    // The path needs the identity id, which is known only once the credentials are there.
     std::weak_ptr<bool> alive = alive_;
     credentials_.GetCredentials(
-        [this, alive, dataset, query, cb = std::move(cb)](const CognitoCredentialsResult& c) {
+        [alive, cb = std::move(cb), then = std::move(then)](const CognitoCredentialsResult& c) {
             if (alive.expired() || !*alive.lock()) return;
             if (!c.ok) {
                 CognitoSyncResult failed;
@@ -145,8 +129,18 @@ void CognitoSyncClient::ListRecords(const std::string& dataset, int64_t lastSync
                 cb(failed);
                 return;
             }
-            Send("GET", DatasetPath(dataset) + "/records", query, "", cb);
+            then(c.credentials, cb);
         });
+}
+
+void CognitoSyncClient::ListRecords(const std::string& dataset, int64_t lastSyncCount,
+                                    const std::string& nextToken, Callback cb) {
+    std::string query = "lastSyncCount=" + std::to_string(lastSyncCount) +
+                        "&maxResults=" + std::to_string(CognitoDataset::kPageSize);
+    if (!nextToken.empty()) query += "&nextToken=" + Encode(nextToken);
+    WithCredentials(std::move(cb), [this, dataset, query](const AwsCredentials& c, Callback cb) {
+        Send(c, HttpMethod::Get, DatasetPath(dataset) + "/records", query, "", std::move(cb));
+    });
 }
 
 void CognitoSyncClient::UpdateRecords(const std::string& dataset,
@@ -155,19 +149,10 @@ void CognitoSyncClient::UpdateRecords(const std::string& dataset,
     nlohmann::json body = {{"SyncSessionToken", syncSessionToken},
                            {"DeviceId", storage_.DeviceId()},
                            {"RecordPatches", patches}};
-    std::weak_ptr<bool> alive = alive_;
-    credentials_.GetCredentials([this, alive, dataset, body = body.dump(),
-                                 cb = std::move(cb)](const CognitoCredentialsResult& c) {
-        if (alive.expired() || !*alive.lock()) return;
-        if (!c.ok) {
-            CognitoSyncResult failed;
-            failed.error = c.error;
-            failed.message = "no credentials: " + c.message;
-            cb(failed);
-            return;
-        }
-        Send("POST", DatasetPath(dataset), "", body, cb);
-    });
+    WithCredentials(std::move(cb),
+                    [this, dataset, body = body.dump()](const AwsCredentials& c, Callback cb) {
+                        Send(c, HttpMethod::Post, DatasetPath(dataset), "", body, std::move(cb));
+                    });
 }
 
 }  // namespace zv

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -6,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/HttpRequest.h"
+#include "platform/aws/AwsCredentials.h"
 #include "platform/aws/CognitoSyncStorage.h"
 
 namespace zv {
@@ -62,8 +65,9 @@ class CognitoSyncClient {
                                          const std::string& transportError);
 
   private:
-    void Send(const std::string& method, const std::string& path, const std::string& query,
-              std::string body, Callback cb);
+    void WithCredentials(Callback cb, std::function<void(const AwsCredentials&, Callback)> then);
+    void Send(const AwsCredentials& credentials, HttpMethod method, const std::string& path,
+              const std::string& query, std::string body, Callback cb);
     std::string DatasetPath(const std::string& dataset) const;
 
     CognitoCredentials& credentials_;
