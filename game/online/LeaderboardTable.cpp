@@ -288,7 +288,10 @@ Routine LeaderboardTable::GetFriendsLeaderboard(int level) {
             }
             *finished = true;
         });
-        co_await WaitUntil([finished] { return *finished; });
+        // The frame owns the flag; the predicate only looks at it.
+        const bool* done = finished.get();
+        WaitUntil scanAnswered([done] { return *done; });
+        co_await scanAnswered;
         if (i == last) GetGlobalLeaderboard(level);
         Log::Print(std::to_string(i) + "    " + std::to_string(last));
     }

@@ -6,7 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +22,6 @@
 
 #include "engine/net/HttpClient.h"
 #include "platform/aws/DynamoDbClient.h"
-
-extern char** environ;
 
 namespace zv::testing_online {
 
@@ -81,15 +79,19 @@ class DynaliteServer {
                               "--updateTableMs",
                               "0",
                               nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        int rc = posix_spawnp(&pid_, "node", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = fork();
+        if (pid_ == 0) {
+            // A test that crashes must not leave its server behind.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            dup2(pipeFds[1], 1);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            execvp("node", const_cast<char**>(argv));
+            _exit(127);
+        }
         close(pipeFds[1]);
         out_ = pipeFds[0];
-        if (rc != 0) {
+        if (pid_ < 0) {
             pid_ = 0;
             Stop();
             return false;
