@@ -241,6 +241,8 @@ class FakeCognitoSync : public LoopbackServer {
     };
 
     std::map<std::string, Dataset> datasets;  // by identity id + "/" + dataset name
+    /// Records per ListRecords page; the rest follow through NextToken.
+    size_t pageSize = 1000;
     int lists = 0;
     int updates = 0;
     int conflicts = 0;
@@ -259,22 +261,32 @@ class FakeCognitoSync : public LoopbackServer {
             ++lists;
             Dataset& d = datasets[Id(req)];
             int64_t last = std::stoll(req.get_param_value("lastSyncCount"));
+            size_t skip = req.has_param("nextToken")
+                              ? std::stoul(req.get_param_value("nextToken").substr(5))
+                              : 0;
+            size_t seen = 0;
+            std::string next;
             nlohmann::json out = nlohmann::json::array();
             for (auto& [key, r] : d.records)
-                if (r.syncCount > last)
+                if (r.syncCount > last && seen++ >= skip && next.empty()) {
+                    if (out.size() == pageSize) {
+                        next = "page " + std::to_string(skip + pageSize);
+                        continue;
+                    }
                     out.push_back({{"Key", key},
                                    {"Value", r.value ? nlohmann::json(*r.value) : nullptr},
                                    {"SyncCount", r.syncCount},
                                    {"LastModifiedDate", r.lastModified},
                                    {"LastModifiedBy", "someone"},
                                    {"DeviceLastModifiedDate", r.lastModified}});
+                }
             Json(res, 200,
                  {{"Count", out.size()},
                   {"DatasetDeletedAfterRequestedSyncCount", false},
                   {"DatasetExists", d.syncCount > 0},
                   {"DatasetSyncCount", d.syncCount},
                   {"MergedDatasetNames", nullptr},
-                  {"NextToken", nullptr},
+                  {"NextToken", next.empty() ? nlohmann::json(nullptr) : nlohmann::json(next)},
                   {"Records", out},
                   {"SyncSessionToken", "SST" + std::to_string(lists)}});
         });

@@ -165,6 +165,21 @@ TEST_F(CognitoSync, FirstSyncOfAnEmptyDataset) {
     EXPECT_EQ(&client_.OpenOrCreateDataset("playerInfo"), &dataset_);
 }
 
+TEST_F(CognitoSync, RemoteRecordsArriveOverSeveralPages) {
+    sync_.Locked([](auto& s) { return s.pageSize = 2; });
+    for (int i = 0; i < 5; ++i)
+        sync_.Seed(Remote(), "level" + std::to_string(i), std::to_string(i * 10),
+                   FakeCognitoSync::Now() - 60);
+    // A second request while the first runs is served after it.
+    dataset_.Synchronize();
+    Sync();
+    EXPECT_EQ(successes_, 2);
+    EXPECT_EQ(sync_.Locked([](auto& s) { return s.lists; }), 4) << "three pages, then one";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(dataset_.Get("level" + std::to_string(i)), std::to_string(i * 10));
+    EXPECT_EQ(dataset_.Metadata().lastSyncCount, 5);
+}
+
 TEST_F(CognitoSync, LocalChangesArePushedAndRemoteOnesMerged) {
     double earlier = FakeCognitoSync::Now() - 600;
     sync_.Seed(Remote(), "coins", "120", earlier);
