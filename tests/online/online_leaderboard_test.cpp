@@ -274,6 +274,23 @@ TEST_F(LeaderboardTableTest, FriendsAreScannedInTurnAndThoseWithoutATimeAreSkipp
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "0"), 1);  // f2's empty scan
 }
 
+TEST_F(LeaderboardTableTest, WithOnlyTheOwnIdOneScanThenTheQuery) {
+    Put(3, 1800, {"me"});
+    auto me = Player("me");
+    me->friendsIds = {"me"};
+    int shown = 0;
+    me->showLeaderboard = [&](int) { ++shown; };
+    GameObject* host = engine_.world().CreateObject("host");
+    host->AddComponent<RoutineHost>()->StartRoutine(me->GetFriendsLeaderboard(3));
+    ASSERT_TRUE(PumpUntil([&] { return shown > 0; }, step_));
+    EXPECT_EQ(me->client().Sent(), 2u);
+    EXPECT_EQ(me->friendsData, (std::vector<Players>{{"me", 1800}}));
+    // The query is sent before the last index is printed; its answer comes after.
+    EXPECT_EQ(log_.Lines(),
+              (Lines{"1", "found kvp", "found kvp", "found time attribute", "friend player adedd",
+                     "found kvp", "0    0", "1", "show leaderboard"}));
+}
+
 TEST_F(LeaderboardTableTest, FailingFriendScansAreSkippedAndTheRoutineEnds) {
     LeaderboardTable offline(
         std::make_unique<DynamoDbClient>(TestCredentials(), "http://127.0.0.1:9", "us-east-1"),
