@@ -48,6 +48,7 @@
 #include "game/scenes/GiftBox.h"
 #include "game/scenes/LevelMechanisms.h"
 #include "game/scenes/SceneKit.h"
+#include "game/scenes/SoundSwitches.h"
 
 namespace zv {
 
@@ -650,39 +651,7 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     Buttonise(pauseMenu);
 
     // Sound switches on the pause layer: the speaker unfolds music and effects.
-    GameObject* speaker = kit::MakeButton("Speaker", &pauseDark->transform(), {0, -330}, {130, 130},
-                                          "Sprites/UI/speaker", nullptr);
-    GameObject* speakerX = kit::Ui("Speaker X", &speaker->transform(), {0, 0}, {130, 130});
-    kit::AddImage(speakerX, "Sprites/UI/cross");
-    GameObject* music = kit::MakeButton("Music", &pauseDark->transform(), {-170, -330}, {130, 130},
-                                        "Sprites/UI/music", nullptr);
-    GameObject* musicX = kit::Ui("Music X", &music->transform(), {0, 0}, {130, 130});
-    kit::AddImage(musicX, "Sprites/UI/cross");
-    GameObject* sound = kit::MakeButton("Sound", &pauseDark->transform(), {170, -330}, {130, 130},
-                                        "Sprites/UI/sound", nullptr);
-    GameObject* soundX = kit::Ui("Sound X", &sound->transform(), {0, 0}, {130, 130});
-    kit::AddImage(soundX, "Sprites/UI/cross");
-    auto* settings = pauseDark->AddComponent<SoundSettings>();
-    settings->soundButton = sound;
-    settings->musicButton = music;
-    settings->X = speakerX;
-    settings->soundX = soundX;
-    settings->musicX = musicX;
-    AudioManager* am = AudioManager::instance;
-    musicX->SetActive(am && !am->musicOn);
-    soundX->SetActive(am && !am->soundOn);
-    Ref<SoundSettings> sr = settings;
-    speaker->GetComponent<Button>()->AddListener([sr] {
-        if (sr) sr->ToggleSoundButtons();
-    });
-    music->GetComponent<Button>()->AddListener([sr] {
-        if (sr) sr->ToggleMusic();
-    });
-    sound->GetComponent<Button>()->AddListener([sr] {
-        if (sr) sr->ToggleSound();
-    });
-    for (GameObject* o : {speaker, music, sound})
-        Buttonise(o);
+    AddSoundSwitches(pauseDark, &pauseDark->transform(), {0, -330}, {-170, -330}, {170, -330}, 130);
     pauseDark->SetActive(false);
     cont->SetActive(false);
     pauseMenu->SetActive(false);

@@ -36,6 +36,7 @@
 #include "game/scenes/DailyRewardPanel.h"
 #include "game/scenes/LevelFile.h"
 #include "game/scenes/SceneKit.h"
+#include "game/scenes/SoundSwitches.h"
 #include "game/scenes/StartScene.h"
 
 namespace zv {
@@ -202,35 +203,7 @@ void BuildTopBar(Menu& m) {
     Transform* bt = &bar->transform();
 
     // Sound switches: the speaker unfolds music and effects below it.
-    GameObject* speaker =
-        kit::MakeButton("Speaker", bt, {-455, 0}, {120, 120}, "Sprites/UI/speaker", nullptr);
-    GameObject* speakerX = kit::Ui("Speaker X", &speaker->transform(), {0, 0}, {120, 120});
-    kit::AddImage(speakerX, "Sprites/UI/cross");
-    GameObject* music =
-        kit::MakeButton("Music", bt, {-455, -150}, {120, 120}, "Sprites/UI/music", nullptr);
-    GameObject* musicX = kit::Ui("Music X", &music->transform(), {0, 0}, {120, 120});
-    kit::AddImage(musicX, "Sprites/UI/cross");
-    GameObject* sound =
-        kit::MakeButton("Sound", bt, {-455, -285}, {120, 120}, "Sprites/UI/sound", nullptr);
-    GameObject* soundX = kit::Ui("Sound X", &sound->transform(), {0, 0}, {120, 120});
-    kit::AddImage(soundX, "Sprites/UI/cross");
-    auto* settings = bar->AddComponent<SoundSettings>();
-    settings->soundButton = sound;
-    settings->musicButton = music;
-    settings->X = speakerX;
-    settings->soundX = soundX;
-    settings->musicX = musicX;
-    AudioManager* am = AudioManager::instance;
-    const bool musicOn = am ? am->musicOn : PlayerPrefs::GetInt(Constants::MUSIC, 1) == 1;
-    const bool soundOn = am ? am->soundOn : PlayerPrefs::GetInt(Constants::SOUND, 1) == 1;
-    musicX->SetActive(!musicOn);
-    soundX->SetActive(!soundOn);
-    speakerX->SetActive(!musicOn && !soundOn);
-    Click(speaker, On(settings, &SoundSettings::ToggleSoundButtons));
-    Click(music, On(settings, &SoundSettings::ToggleMusic));
-    Click(sound, On(settings, &SoundSettings::ToggleSound));
-    music->SetActive(false);
-    sound->SetActive(false);
+    AddSoundSwitches(bar, bt, {-455, 0}, {-455, -150}, {-455, -285}, 120);
 
     GameObject* fb = kit::MakeButton("Facebook Button", bt, {-315, 0}, {120, 120},
                                      "Sprites/UI/facebook", nullptr);
