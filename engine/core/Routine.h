@@ -1,6 +1,7 @@
 #pragma once
 #include <coroutine>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace zv {
@@ -46,12 +47,44 @@ class Routine {
 };
 
 /// Suspends the routine until `pred` holds; it is tested once per frame.
+///
+/// g++ 12 destroys the temporaries of a `co_await` expression twice. So a predicate written in
+/// place, `co_await WaitUntil([...] { ... })`, may capture only what is trivially destroyed
+/// (`this`, pointers, numbers): that is checked when it compiles. A predicate that owns state (a
+/// shared_ptr, a string) is made outside the co_await expression and awaited by name:
+/// `auto wait = WaitUntil::Owning([flag] { return *flag; }); co_await wait;`.
 struct WaitUntil {
     std::function<bool()> pred;
-    explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
-    bool await_ready() const { return pred && pred(); }
+
+    template <class F>
+    requires std::is_invocable_r_v<bool, F&>
+    explicit WaitUntil(F f) : pred(std::move(f)) {
+        static_assert(std::is_trivially_destructible_v<F>,
+                      "this predicate owns state, which g++ 12 would free twice inside a "
+                      "co_await expression: make it with WaitUntil::Owning, name it, then "
+                      "co_await the name");
+    }
+    /// A wait whose predicate owns state; await it by name (see above).
+    static WaitUntil Owning(std::function<bool()> p) {
+        WaitUntil w;
+        w.pred = std::move(p);
+        return w;
+    }
+
+    // Whatever path the wait takes, the predicate leaves the awaiter (into the routine, or
+    // released once it holds), so destroying the awaiter a second time frees nothing.
+    bool await_ready() {
+        if (pred && pred()) {
+            pred = nullptr;
+            return true;
+        }
+        return false;
+    }
     void await_suspend(Routine::Handle h) { h.promise().ready = std::move(pred); }
     void await_resume() const {}
+
+  private:
+    WaitUntil() = default;
 };
 
 /// Waits `seconds` of game time (frozen while the time scale is 0). The frame in which the wait

@@ -91,7 +91,8 @@ inline bool IsReady(const std::shared_ptr<HttpRequest>& r) {
 /// Lets a routine wait for an answer: `co_await request;` resumes once it is done (answered,
 /// failed, timed out or cancelled). The request's callback, if any, has run by then.
 inline WaitUntil operator co_await(std::shared_ptr<HttpRequest> r) {
-    return WaitUntil([r = std::move(r)] { return IsReady(r); });
+    // Made in this plain function, outside the routine's co_await expression.
+    return WaitUntil::Owning([r = std::move(r)] { return IsReady(r); });
 }
 
 }  // namespace zv

@@ -132,3 +132,34 @@ TEST(Routines, ARoutineMayStartAnotherAndLoadAScene) {
 }
 
 }  // namespace
+
+// Waits whose predicates own shared state, awaited by name, whether the condition already holds
+// or comes later: nothing is freed twice (the sanitizer build watches this).
+TEST(Routines, AConditionThatAlreadyHoldsWithSharedStateGoesOnAtOnce) {
+    World w;
+    struct Sharer : Behaviour {
+        int steps = 0;
+        Routine Run() {
+            auto done = std::make_shared<bool>(true);
+            auto now = WaitUntil::Owning([done] { return *done; });
+            co_await now;
+            ++steps;
+            *done = false;
+            auto later = std::make_shared<bool>(false);
+            auto* flag = later.get();
+            StartRoutine(Flip(flag));
+            auto wait = WaitUntil::Owning([later] { return *later; });
+            co_await wait;
+            ++steps;
+        }
+        Routine Flip(bool* flag) {
+            co_await NextFrame();
+            *flag = true;
+        }
+    };
+    Sharer* s = GameObject::Create("s")->AddComponent<Sharer>();
+    s->StartRoutine(s->Run());
+    EXPECT_EQ(s->steps, 1);
+    w.Frames(3);
+    EXPECT_EQ(s->steps, 2);
+}
