@@ -79,10 +79,13 @@ class DynaliteServer {
                               "--updateTableMs",
                               "0",
                               nullptr};
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
-            // A test that crashes must not leave its server behind.
+            // A test that crashes must not leave its server behind (it would also hold the test
+            // runner's output pipe open); the test may already be gone before the signal is set.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(1);
             dup2(pipeFds[1], 1);
             close(pipeFds[0]);
             close(pipeFds[1]);
