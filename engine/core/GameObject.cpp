@@ -65,7 +65,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     world_->ComponentAdded(raw);
 }
 
-bool GameObject::dontDestroyOnLoad() const {
+bool GameObject::keptAcrossScenes() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (t->gameObject()->survivesLoad_) return true;
     return false;

@@ -86,7 +86,7 @@ class GameObject : public Trackable {
 
     /// True once Destroy has been called on this object or an ancestor.
     bool destroyed() const { return destroyed_; }
-    bool dontDestroyOnLoad() const;
+    bool keptAcrossScenes() const;
 
   private:
     friend class World;

@@ -207,10 +207,10 @@ void World::Destroy(Component* c) {
     componentDestroyQueue_.push_back(c);
 }
 
-void World::DontDestroyOnLoad(GameObject* obj) {
+void World::KeepAcrossScenes(GameObject* obj) {
     if (!obj) return;
     if (obj->transform().parent()) {
-        Log::Print("DontDestroyOnLoad keeps root objects only: " + obj->name() + " has a parent");
+        Log::Print("KeepAcrossScenes keeps root objects only: " + obj->name() + " has a parent");
         return;
     }
     obj->survivesLoad_ = true;
@@ -415,7 +415,7 @@ bool World::LoadSceneNow(const std::string& name) {
         if (!root->gameObject()->survivesLoad_) Destroy(root->gameObject());
     timedDestroys_.erase(
         std::remove_if(timedDestroys_.begin(), timedDestroys_.end(),
-                       [](auto& e) { return !e.second || !e.second->dontDestroyOnLoad(); }),
+                       [](auto& e) { return !e.second || !e.second->keptAcrossScenes(); }),
         timedDestroys_.end());
     ProcessDestroys();
     activeScene_ = name;

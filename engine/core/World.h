@@ -66,7 +66,7 @@ class World {
     /// Marks a component for removal at the end of the frame.
     void Destroy(Component* c);
     /// Keeps a root object (and its subtree) across scene loads.
-    void DontDestroyOnLoad(GameObject* obj);
+    void KeepAcrossScenes(GameObject* obj);
     GameObject* FindWithTag(const std::string& tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
     GameObject* FindByName(const std::string& name) const;

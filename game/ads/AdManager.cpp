@@ -47,7 +47,7 @@ Ref<AdManager> AdManager::instance;
 
 void AdManager::Awake() {
     instance = this;
-    if (!gameObject()->transform().parent()) gameObject()->world().DontDestroyOnLoad(gameObject());
+    if (!gameObject()->transform().parent()) gameObject()->world().KeepAcrossScenes(gameObject());
 
     MobileAds::SetAppPauseDuringFullScreenAds(true);
     MobileAds::Initialize(Id("ads.app_id", kAppId));

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/sounds/SoundBank.h"
 
 namespace zv {
@@ -17,8 +17,8 @@ namespace {
 
 // A stored 1 means on, any other value off; a missing key is written as 1 and counts as on.
 bool ReadSwitch(const std::string& key) {
-    if (PlayerPrefs::HasKey(key)) return PlayerPrefs::GetInt(key) == 1;
-    PlayerPrefs::SetInt(key, 1);
+    if (GamePrefs::HasKey(key)) return GamePrefs::GetInt(key) == 1;
+    GamePrefs::SetInt(key, 1);
     return true;
 }
 
@@ -26,7 +26,7 @@ bool ReadSwitch(const std::string& key) {
 
 void AudioManager::Awake() {
     instance = this;
-    gameObject()->world().DontDestroyOnLoad(gameObject());
+    gameObject()->world().KeepAcrossScenes(gameObject());
     for (Sound& s : sounds) {
         auto* source = gameObject()->AddComponent<AudioSource>();
         source->SetClip(s.clip);

@@ -16,9 +16,9 @@
 #include "game/boosts/BowlingBall.h"
 #include "game/core/Bumper.h"
 #include "game/core/Constants.h"
+#include "game/core/GamePrefs.h"
 #include "game/core/GameSounds.h"
 #include "game/core/Gameplay.h"
-#include "game/core/PlayerPrefs.h"
 #include "game/core/Win.h"
 #include "game/sounds/SoundBank.h"
 
@@ -52,9 +52,9 @@ void Boost::Start() {
     colliderOffsetPosition = {7, -7};
     bombSprite = Sprite::Load(Constants::BOMB_PATH);
     bowlingBallSprte = Sprite::Load(Constants::BOWLING_BALL_PATH);
-    glassCount = PlayerPrefs::GetInt(Constants::GLASS_BOOST_COUNT);
-    bowlingBallCount = PlayerPrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT);
-    bombCount = PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT);
+    glassCount = GamePrefs::GetInt(Constants::GLASS_BOOST_COUNT);
+    bowlingBallCount = GamePrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT);
+    bombCount = GamePrefs::GetInt(Constants::BOMB_BOOST_COUNT);
 }
 
 void Boost::Update() {
@@ -91,7 +91,7 @@ void Boost::BigWin() {
     if (win)
         if (auto* goal = win->GetComponent<Win>()) goal->BigBoost();
     --glassCount;
-    PlayerPrefs::SetInt(Constants::GLASS_BOOST_COUNT, glassCount);
+    GamePrefs::SetInt(Constants::GLASS_BOOST_COUNT, glassCount);
     if (bigWinButton) bigWinButton->SetInteractable(false);
 }
 
@@ -107,7 +107,7 @@ void Boost::CalculateBowlingBallPosition() {
     // Spent at the press, like the other boosts, even if the attempt ends before the board has
     // reached its top.
     --bowlingBallCount;
-    PlayerPrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, bowlingBallCount);
+    GamePrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, bowlingBallCount);
 
     World& w = gameObject()->world();
     if (GameObject* ball = w.FindWithTag(Constants::BALL_TAG)) {
@@ -191,7 +191,7 @@ void Boost::SpawnBombs() {
     Show(bumperButton, false);
     Show(goButton, false);
     --bombCount;
-    PlayerPrefs::SetInt(Constants::BOMB_BOOST_COUNT, bombCount);
+    GamePrefs::SetInt(Constants::BOMB_BOOST_COUNT, bombCount);
     if (bombButton) bombButton->SetInteractable(false);
 }
 

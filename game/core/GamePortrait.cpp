@@ -2,7 +2,7 @@
 
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/core/WinStars.h"
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"
@@ -22,7 +22,7 @@ void GamePortrait::Start() {
 
 void GamePortrait::Update() {
     if (!timeText) return;
-    const int best = PlayerPrefs::GetInt("Level" + std::to_string(levelCount) + "Time");
+    const int best = GamePrefs::GetInt("Level" + std::to_string(levelCount) + "Time");
     timeText->text = Leaderboard::CalculateIntToStringTime(best);
 }
 

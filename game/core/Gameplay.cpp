@@ -20,7 +20,7 @@
 #include "game/core/BallLight.h"
 #include "game/core/Bumper.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/core/Win.h"
 #include "game/core/WinStars.h"
 #include "game/hints/Level.h"
@@ -69,7 +69,7 @@ void Gameplay::Awake() {
     defaultBallSprite = Sprite::Load(Constants::STAR_BALL_PATH);
     // An empty choice is the usual case (nothing bought yet) and is not worth a log line; a
     // path with no sprite behind it is logged by the loader.
-    const std::string selected = PlayerPrefs::GetString(Constants::SELECTED_BALL_SPRITE);
+    const std::string selected = GamePrefs::GetString(Constants::SELECTED_BALL_SPRITE);
     selecetedBallSprite = selected.empty() ? nullptr : Sprite::Load(selected);
     ballSprite = selecetedBallSprite ? selecetedBallSprite : defaultBallSprite;
 }

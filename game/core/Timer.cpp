@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/core/WinStars.h"
 #include "game/online/AwsManager.h"
 
@@ -26,7 +26,7 @@ std::string Timer::Format(int minutes, int seconds, int hundredths) {
 void Timer::Start() {
     WinStars* ws = winStars ? winStars->GetComponent<WinStars>() : nullptr;
     levelCount = ws ? ws->levelCount : 0;
-    bestTime = PlayerPrefs::GetInt(TimeKey(levelCount));
+    bestTime = GamePrefs::GetInt(TimeKey(levelCount));
     if (levelText) levelText->text = "Level " + std::to_string(levelCount);
 }
 
@@ -45,10 +45,10 @@ void Timer::GetTime() {
     AwsManager* online = AwsManager::instance.get();
     const bool sendOnline = online && online->fbConnected && levelCount >= 2;
     if (bestTime == 0) {
-        PlayerPrefs::SetInt(TimeKey(levelCount), currentTime);
+        GamePrefs::SetInt(TimeKey(levelCount), currentTime);
         if (sendOnline) online->AddTimeToTable(levelCount, currentTime);
     } else if (currentTime < bestTime) {
-        PlayerPrefs::SetInt(TimeKey(levelCount), currentTime);
+        GamePrefs::SetInt(TimeKey(levelCount), currentTime);
         if (sendOnline) online->UpdateExistingTimeOnTable(levelCount, currentTime);
     }
 }

@@ -4,9 +4,9 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/Constants.h"
+#include "game/core/GamePrefs.h"
 #include "game/core/GameSounds.h"
 #include "game/core/LeftLid.h"
-#include "game/core/PlayerPrefs.h"
 #include "game/core/RightLid.h"
 #include "game/core/Timer.h"
 #include "game/core/WinStars.h"
@@ -131,12 +131,12 @@ void Win::OnCollisionEnter2D(const Collision2D& collision) {
         if (auto* clock = timer->GetComponent<Timer>()) clock->GetTime();
 
     const std::string unlockKey = "Level" + std::to_string(nextLevel) + "Unlocked";
-    if (PlayerPrefs::GetString(unlockKey) != Constants::UNLOCKED) {
-        PlayerPrefs::SetInt(Constants::TOTAL_UNLOCKED_LEVELS, nextLevel);
-        PlayerPrefs::SetString(unlockKey, Constants::UNLOCKED);
+    if (GamePrefs::GetString(unlockKey) != Constants::UNLOCKED) {
+        GamePrefs::SetInt(Constants::TOTAL_UNLOCKED_LEVELS, nextLevel);
+        GamePrefs::SetString(unlockKey, Constants::UNLOCKED);
     }
     // Progress must survive a power cut from here on.
-    PlayerPrefs::Backup();
+    GamePrefs::Backup();
 
     // Under the goal's canvas: the bursts are laid out in canvas units over the screen.
     Canvas* canvas = Canvas::Of(gameObject());

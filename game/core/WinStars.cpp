@@ -1,7 +1,7 @@
 #include "game/core/WinStars.h"
 
+#include "game/core/GamePrefs.h"
 #include "game/core/Gameplay.h"
-#include "game/core/PlayerPrefs.h"
 #include "game/online/AwsManager.h"
 
 namespace zv {
@@ -15,7 +15,7 @@ std::string StarsKey(int level) {
 }  // namespace
 
 void WinStars::Start() {
-    stars = PlayerPrefs::GetInt(StarsKey(levelCount));
+    stars = GamePrefs::GetInt(StarsKey(levelCount));
 }
 
 void WinStars::Update() {
@@ -31,7 +31,7 @@ void WinStars::Update() {
         oneStar = true;
         if (stars <= 0) stars = 1;
     }
-    PlayerPrefs::SetInt(StarsKey(levelCount), stars);
+    GamePrefs::SetInt(StarsKey(levelCount), stars);
 }
 
 void WinStars::UpdateAwsPlayerInfo() {

@@ -7,7 +7,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/menus/SelectBall.h"
 #include "game/menus/Shine.h"
 #include "game/online/AwsManager.h"
@@ -40,17 +40,17 @@ void SetPressable(GameObject* skin, bool on) {
 int BallMenu::CalculateToatalStars() {
     int total = 0;
     for (int n = 1; n <= 99; ++n)
-        total += PlayerPrefs::GetInt("Level" + std::to_string(n) + "Stars");
+        total += GamePrefs::GetInt("Level" + std::to_string(n) + "Stars");
     return total;
 }
 
 void BallMenu::Start() {
     for (size_t i = 0; i < balls.size(); ++i)
         if (SelectBall* s = SkinOf(balls[i])) s->ballNumber = static_cast<int>(i);
-    PlayerPrefs::SetInt(Constants::BALL_0_UNLOCKED, 1);
-    coins = PlayerPrefs::GetInt(Constants::COIN_COUNT);
+    GamePrefs::SetInt(Constants::BALL_0_UNLOCKED, 1);
+    coins = GamePrefs::GetInt(Constants::COIN_COUNT);
     stars = CalculateToatalStars();
-    unlockedBalls = PlayerPrefs::GetString(Constants::UNLOCKED_BALLS);
+    unlockedBalls = GamePrefs::GetString(Constants::UNLOCKED_BALLS);
 }
 
 void BallMenu::Update() {
@@ -65,7 +65,7 @@ void BallMenu::BigBall(int bn) {
     ballNumber = bn;
     SelectBall* skin = SkinOf(balls[bn]);
     if (!skin) return;
-    if (PlayerPrefs::GetInt(BallKey(bn)) != 1) {
+    if (GamePrefs::GetInt(BallKey(bn)) != 1) {
         // For sale: its button was pressable, so the player can afford it.
         cost = skin->cost;
         if (unlockButton) {
@@ -95,12 +95,12 @@ void BallMenu::BigBall(int bn) {
 
 void BallMenu::UnlockBall() {
     coins -= cost;
-    PlayerPrefs::SetInt(Constants::COIN_COUNT, coins);
-    PlayerPrefs::SetInt(BallKey(ballNumber), 1);
+    GamePrefs::SetInt(Constants::COIN_COUNT, coins);
+    GamePrefs::SetInt(BallKey(ballNumber), 1);
     if (unlockButton) unlockButton->SetActive(false);
     unlockedBalls += std::to_string(ballNumber) + ".";
-    PlayerPrefs::SetString(Constants::UNLOCKED_BALLS, unlockedBalls);
-    PlayerPrefs::Checkpoint();
+    GamePrefs::SetString(Constants::UNLOCKED_BALLS, unlockedBalls);
+    GamePrefs::Checkpoint();
     AwsManager* aws = AwsManager::instance.get();
     if (aws && aws->fbConnected) UpdateCloudBalls(aws);
 }
@@ -113,7 +113,7 @@ void BallMenu::SetAllPressable() {
 void BallMenu::ChooseBall() {
     if (ballNumber < 0 || ballNumber >= static_cast<int>(balls.size())) return;
     if (SelectBall* skin = SkinOf(balls[ballNumber])) {
-        PlayerPrefs::SetString(Constants::SELECTED_BALL_SPRITE, skin->spritePath);
+        GamePrefs::SetString(Constants::SELECTED_BALL_SPRITE, skin->spritePath);
         skin->scaleDown = true;
     }
     SetAllPressable();

@@ -4,7 +4,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 
 namespace zv {
 
@@ -13,7 +13,7 @@ void ChangeBallSprite::Start() {
 }
 
 void ChangeBallSprite::Update() {
-    const std::string path = PlayerPrefs::GetString(Constants::SELECTED_BALL_SPRITE);
+    const std::string path = GamePrefs::GetString(Constants::SELECTED_BALL_SPRITE);
     if (!selectedBallSprite || selectedBallSprite->path() != path)
         selectedBallSprite = path.empty() ? nullptr : Sprite::Find(path);
     if (Image* img = gameObject()->GetComponent<Image>())

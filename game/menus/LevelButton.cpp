@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/menus/MainMenu.h"
 
 namespace zv {
@@ -19,8 +19,8 @@ void SetSprite(const Ref<GameObject>& obj, const std::shared_ptr<Sprite>& sprite
 }  // namespace
 
 void LevelButton::Start() {
-    starCount = PlayerPrefs::GetInt("Level" + levelCount + "Stars");
-    status = PlayerPrefs::GetString("Level" + levelCount + "Unlocked");
+    starCount = GamePrefs::GetInt("Level" + levelCount + "Stars");
+    status = GamePrefs::GetString("Level" + levelCount + "Unlocked");
     if (starCount >= 0 && starCount <= 3) {
         SetSprite(star1, starCount >= 1 ? goldStar : blackStar);
         SetSprite(star2, starCount >= 2 ? goldStar : blackStar);

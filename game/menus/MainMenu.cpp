@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"
 #include "game/rewards/RewardTimer.h"
@@ -45,14 +45,13 @@ bool MainMenu::LevelExists(int level) {
 }
 
 bool MainMenu::LevelPlayable(int level) {
-    return PlayerPrefs::GetString(UnlockKey(level)) == Constants::UNLOCKED && LevelExists(level);
+    return GamePrefs::GetString(UnlockKey(level)) == Constants::UNLOCKED && LevelExists(level);
 }
 
 void MainMenu::Start() {
-    PlayerPrefs::SetString(UnlockKey(1), Constants::UNLOCKED);
+    GamePrefs::SetString(UnlockKey(1), Constants::UNLOCKED);
     AwsManager* aws = AwsManager::instance.get();
-    if (PlayerPrefs::GetString(Constants::FB_FIRST_LOGIN_DONE) == "true" && aws &&
-        !aws->fbConnected)
+    if (GamePrefs::GetString(Constants::FB_FIRST_LOGIN_DONE) == "true" && aws && !aws->fbConnected)
         aws->InitializeFb();
     if (RewardReady()) OpenDailyReward();
 }
@@ -133,7 +132,7 @@ Routine MainMenu::ChangeScene(std::string scene) {
 }
 
 void MainMenu::OpenLeaderboard() {
-    const bool signedInBefore = PlayerPrefs::GetString(Constants::FB_FIRST_LOGIN_DONE) == "true";
+    const bool signedInBefore = GamePrefs::GetString(Constants::FB_FIRST_LOGIN_DONE) == "true";
     Leaderboard* board = Leaderboard::instance.get();
     if (board) board->ResetCamera();
     if (!signedInBefore) {

@@ -1,6 +1,6 @@
 #include "game/menus/MainMenuBall.h"
 
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/MainMenu.h"
 
@@ -12,8 +12,7 @@ void MainMenuBall::Start() {
         GameObject* entry = levels[i].get();
         LevelButton* button = entry ? entry->GetComponent<LevelButton>() : nullptr;
         if (!button) continue;
-        if (PlayerPrefs::GetString("Level" + button->levelCount + "Unlocked") != "unlocked")
-            continue;
+        if (GamePrefs::GetString("Level" + button->levelCount + "Unlocked") != "unlocked") continue;
         // The marker never rests on a button that cannot be played: the unlock written by the
         // last level names a level this build does not have.
         int level = 0;

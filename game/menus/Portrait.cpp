@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Text.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/menus/MainMenu.h"
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"
@@ -25,7 +25,7 @@ void Portrait::Update() {
         if (MainMenu* menu = mainMenu->GetComponent<MainMenu>()) levelCount = menu->levelNumber;
     const std::string n = std::to_string(levelCount);
     const std::string timeKey = "Level" + n + "Time";
-    const int time = PlayerPrefs::HasKey(timeKey) ? PlayerPrefs::GetInt(timeKey) : 0;
+    const int time = GamePrefs::HasKey(timeKey) ? GamePrefs::GetInt(timeKey) : 0;
     if (timeText) timeText->text = Leaderboard::CalculateIntToStringTime(time);
     if (levelText) levelText->text = "Level " + n;
 }
@@ -45,7 +45,7 @@ void Portrait::ActivateFacebookButton() {
 }
 
 void Portrait::FacebookTextOn() {
-    if (facebookText && PlayerPrefs::GetString(Constants::FB_FIRST_LOGIN_DONE) != "true")
+    if (facebookText && GamePrefs::GetString(Constants::FB_FIRST_LOGIN_DONE) != "true")
         facebookText->SetActive(true);
 }
 

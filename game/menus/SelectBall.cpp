@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/menus/BallMenu.h"
 
 namespace zv {
@@ -85,7 +85,7 @@ void SelectBall::Update() {
     }
 
     Button* button = gameObject()->GetComponent<Button>();
-    if (PlayerPrefs::GetInt("ball" + std::to_string(ballNumber) + "Unlocked") == 1) {
+    if (GamePrefs::GetInt("ball" + std::to_string(ballNumber) + "Unlocked") == 1) {
         Show(starText, false);
         Show(coinText, false);
         if (button) button->SetInteractable(true);

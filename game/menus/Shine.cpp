@@ -1,7 +1,7 @@
 #include "game/menus/Shine.h"
 
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/menus/BallMenu.h"
 #include "game/menus/SelectBall.h"
 
@@ -14,7 +14,7 @@ void Shine::Start() {
 void Shine::Update() {
     BallMenu* menu = ballMenu ? ballMenu->GetComponent<BallMenu>() : nullptr;
     if (!menu) return;
-    const std::string selected = PlayerPrefs::GetString(Constants::SELECTED_BALL_SPRITE);
+    const std::string selected = GamePrefs::GetString(Constants::SELECTED_BALL_SPRITE);
     for (auto& obj : menu->balls) {
         SelectBall* skin = obj ? obj->GetComponent<SelectBall>() : nullptr;
         if (skin && skin->spritePath == selected)

@@ -2,7 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 
 namespace zv {
 
@@ -17,8 +17,8 @@ void Show(const Ref<GameObject>& obj, bool on) {
 struct Switches {
     bool* music = nullptr;
     bool* sound = nullptr;
-    bool storedMusic = PlayerPrefs::GetInt(Constants::MUSIC, 1) == 1;
-    bool storedSound = PlayerPrefs::GetInt(Constants::SOUND, 1) == 1;
+    bool storedMusic = GamePrefs::GetInt(Constants::MUSIC, 1) == 1;
+    bool storedSound = GamePrefs::GetInt(Constants::SOUND, 1) == 1;
     Switches() {
         if (AudioManager* audio = AudioManager::instance) {
             music = &audio->musicOn;
@@ -54,12 +54,12 @@ void SoundSettings::ToggleMusic() {
         s.StopMusic();
         *s.music = false;
         Show(musicX, true);
-        PlayerPrefs::SetInt(Constants::MUSIC, 0);
+        GamePrefs::SetInt(Constants::MUSIC, 0);
     } else {
         *s.music = true;
         s.StartMusic();
         Show(musicX, false);
-        PlayerPrefs::SetInt(Constants::MUSIC, 1);
+        GamePrefs::SetInt(Constants::MUSIC, 1);
     }
 }
 
@@ -68,11 +68,11 @@ void SoundSettings::ToggleSound() {
     if (*s.sound) {
         *s.sound = false;
         Show(soundX, true);
-        PlayerPrefs::SetInt(Constants::SOUND, 0);
+        GamePrefs::SetInt(Constants::SOUND, 0);
     } else {
         *s.sound = true;
         Show(soundX, false);
-        PlayerPrefs::SetInt(Constants::SOUND, 1);
+        GamePrefs::SetInt(Constants::SOUND, 1);
     }
 }
 

@@ -15,7 +15,7 @@ AwsManager::~AwsManager() = default;
 
 void AwsManager::Awake() {
     instance = this;
-    if (!gameObject()->transform().parent()) gameObject()->world().DontDestroyOnLoad(gameObject());
+    if (!gameObject()->transform().parent()) gameObject()->world().KeepAcrossScenes(gameObject());
 }
 
 void AwsManager::OnDestroy() {

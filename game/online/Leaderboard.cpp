@@ -17,7 +17,7 @@ Ref<Leaderboard> Leaderboard::instance;
 
 void Leaderboard::Awake() {
     instance = this;
-    if (!gameObject()->transform().parent()) gameObject()->world().DontDestroyOnLoad(gameObject());
+    if (!gameObject()->transform().parent()) gameObject()->world().KeepAcrossScenes(gameObject());
     BuildWindow();
 }
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 
 namespace zv {
 
@@ -226,7 +226,7 @@ void LeaderboardTable::ScanTable(int level) {
         }
         if (!r.Items().empty()) {
             if (auto t = TimeOf(r.Items().front()))
-                PlayerPrefs::SetInt("Level" + std::to_string(level) + "Time", *t);
+                GamePrefs::SetInt("Level" + std::to_string(level) + "Time", *t);
         }
         if (level + 1 == unlockedL) {
             Log::Print("closing loading anim");

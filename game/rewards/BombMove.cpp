@@ -1,7 +1,7 @@
 #include "game/rewards/BombMove.h"
 
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/rewards/DailyReward.h"
 
 namespace zv {
@@ -12,12 +12,12 @@ void BombMove::Awake() {
 
 void BombMove::Arrive(DailyReward& table) {
     table.bombBoost += 2;
-    PlayerPrefs::SetInt(Constants::BOMB_BOOST_COUNT, table.bombBoost);
+    GamePrefs::SetInt(Constants::BOMB_BOOST_COUNT, table.bombBoost);
 }
 
 void BombMove::Bank() {
-    PlayerPrefs::SetInt(Constants::BOMB_BOOST_COUNT,
-                        PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT) + 2);
+    GamePrefs::SetInt(Constants::BOMB_BOOST_COUNT,
+                      GamePrefs::GetInt(Constants::BOMB_BOOST_COUNT) + 2);
 }
 
 }  // namespace zv

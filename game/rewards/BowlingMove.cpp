@@ -1,7 +1,7 @@
 #include "game/rewards/BowlingMove.h"
 
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/rewards/DailyReward.h"
 
 namespace zv {
@@ -12,12 +12,12 @@ void BowlingMove::Awake() {
 
 void BowlingMove::Arrive(DailyReward& table) {
     table.bowlingBallBoost += 2;
-    PlayerPrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, table.bowlingBallBoost);
+    GamePrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, table.bowlingBallBoost);
 }
 
 void BowlingMove::Bank() {
-    PlayerPrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT,
-                        PlayerPrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT) + 2);
+    GamePrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT,
+                      GamePrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT) + 2);
 }
 
 }  // namespace zv

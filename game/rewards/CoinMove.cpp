@@ -1,7 +1,7 @@
 #include "game/rewards/CoinMove.h"
 
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/online/AwsManager.h"
 #include "game/rewards/DailyReward.h"
 
@@ -24,14 +24,13 @@ void CoinMove::Awake() {
 
 void CoinMove::Arrive(DailyReward& table) {
     table.coins += plusCoins;
-    PlayerPrefs::SetInt(Constants::COIN_COUNT, table.coins);
+    GamePrefs::SetInt(Constants::COIN_COUNT, table.coins);
     AwsManager* online = AwsManager::instance.get();
     if (online && online->fbConnected) PushCoins(*online);
 }
 
 void CoinMove::Bank() {
-    PlayerPrefs::SetInt(Constants::COIN_COUNT,
-                        PlayerPrefs::GetInt(Constants::COIN_COUNT) + plusCoins);
+    GamePrefs::SetInt(Constants::COIN_COUNT, GamePrefs::GetInt(Constants::COIN_COUNT) + plusCoins);
 }
 
 }  // namespace zv

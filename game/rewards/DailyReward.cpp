@@ -7,7 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/rewards/BombMove.h"
 #include "game/rewards/BowlingMove.h"
 #include "game/rewards/CoinMove.h"
@@ -35,10 +35,10 @@ void DailyReward::OnDestroy() {
 }
 
 void DailyReward::OnEnable() {
-    coins = PlayerPrefs::GetInt(Constants::COIN_COUNT);
-    bombBoost = PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT);
-    bowlingBallBoost = PlayerPrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT);
-    glassBoost = PlayerPrefs::GetInt(Constants::GLASS_BOOST_COUNT);
+    coins = GamePrefs::GetInt(Constants::COIN_COUNT);
+    bombBoost = GamePrefs::GetInt(Constants::BOMB_BOOST_COUNT);
+    bowlingBallBoost = GamePrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT);
+    glassBoost = GamePrefs::GetInt(Constants::GLASS_BOOST_COUNT);
 }
 
 std::string DailyReward::CountdownText(int hour, int minutes, int sec) {
@@ -47,7 +47,7 @@ std::string DailyReward::CountdownText(int hour, int minutes, int sec) {
 }
 
 void DailyReward::Update() {
-    int d = PlayerPrefs::GetInt(Constants::DAY_COUNT);
+    int d = GamePrefs::GetInt(Constants::DAY_COUNT);
     for (int i = 1; i <= static_cast<int>(days.size()); ++i) {
         GameObject* day = days[i - 1].get();
         GameObject* ok = i <= static_cast<int>(okDays.size()) ? okDays[i - 1].get() : nullptr;
@@ -106,8 +106,8 @@ void DailyReward::CloseTable() {
 
 void DailyReward::Claim(int n) {
     if (!CountdownReady()) return;
-    if (n == 1 && PlayerPrefs::GetInt(Constants::FIRST_REWARD_DONE) == 0)
-        PlayerPrefs::SetInt(Constants::FIRST_REWARD_DONE, 1);
+    if (n == 1 && GamePrefs::GetInt(Constants::FIRST_REWARD_DONE) == 0)
+        GamePrefs::SetInt(Constants::FIRST_REWARD_DONE, 1);
     AddDay();
     ResetTimer();
     GameObject* day = Day(n);
@@ -126,12 +126,12 @@ void DailyReward::Claim(int n) {
         SpawnGlass(day);
     }
     if (hand) hand->SetActive(false);
-    PlayerPrefs::Checkpoint();
+    GamePrefs::Checkpoint();
 }
 
 void DailyReward::AddDay() {
-    int d = PlayerPrefs::GetInt(Constants::DAY_COUNT);
-    PlayerPrefs::SetInt(Constants::DAY_COUNT, d <= 9 ? d + 1 : 1);
+    int d = GamePrefs::GetInt(Constants::DAY_COUNT);
+    GamePrefs::SetInt(Constants::DAY_COUNT, d <= 9 ? d + 1 : 1);
 }
 
 void DailyReward::ResetTimer() {

@@ -7,15 +7,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/Constants.h"
+#include "game/core/GamePrefs.h"
 #include "game/core/GameSounds.h"
-#include "game/core/PlayerPrefs.h"
 
 namespace zv {
 
 namespace {
 
 void AddToStored(const char* key, int amount) {
-    PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key) + amount);
+    GamePrefs::SetInt(key, GamePrefs::GetInt(key) + amount);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void Gift::GivePrize(int r) {
     }
     if (giftImage) giftImage->sprite = image;
     if (text) text->text = label;
-    PlayerPrefs::Checkpoint();
+    GamePrefs::Checkpoint();
 }
 
 void Gift::PlayGiftSound() {

@@ -8,7 +8,7 @@ Ref<GiftCanvas> GiftCanvas::instance;
 
 void GiftCanvas::Awake() {
     instance = this;
-    if (!gameObject()->transform().parent()) gameObject()->world().DontDestroyOnLoad(gameObject());
+    if (!gameObject()->transform().parent()) gameObject()->world().KeepAcrossScenes(gameObject());
 }
 
 void GiftCanvas::OnDestroy() {

@@ -1,7 +1,7 @@
 #include "game/rewards/GlassMove.h"
 
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/rewards/DailyReward.h"
 
 namespace zv {
@@ -12,12 +12,12 @@ void GlassMove::Awake() {
 
 void GlassMove::Arrive(DailyReward& table) {
     table.glassBoost += 2;
-    PlayerPrefs::SetInt(Constants::GLASS_BOOST_COUNT, table.glassBoost);
+    GamePrefs::SetInt(Constants::GLASS_BOOST_COUNT, table.glassBoost);
 }
 
 void GlassMove::Bank() {
-    PlayerPrefs::SetInt(Constants::GLASS_BOOST_COUNT,
-                        PlayerPrefs::GetInt(Constants::GLASS_BOOST_COUNT) + 2);
+    GamePrefs::SetInt(Constants::GLASS_BOOST_COUNT,
+                      GamePrefs::GetInt(Constants::GLASS_BOOST_COUNT) + 2);
 }
 
 }  // namespace zv

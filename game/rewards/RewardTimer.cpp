@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/rewards/RewardClock.h"
 
 namespace zv {
@@ -16,7 +16,7 @@ Ref<RewardTimer> RewardTimer::instance;
 
 void RewardTimer::Awake() {
     instance = this;
-    if (!gameObject()->transform().parent()) gameObject()->world().DontDestroyOnLoad(gameObject());
+    if (!gameObject()->transform().parent()) gameObject()->world().KeepAcrossScenes(gameObject());
 }
 
 void RewardTimer::OnDestroy() {
@@ -24,17 +24,17 @@ void RewardTimer::OnDestroy() {
 }
 
 void RewardTimer::Start() {
-    if (PlayerPrefs::GetInt(Constants::FIRST_REWARD_DONE) == 1)
+    if (GamePrefs::GetInt(Constants::FIRST_REWARD_DONE) == 1)
         RestoreTimer();
     else
         timer = 0;
     // A new player starts on day one with one boost of each kind.
-    if (PlayerPrefs::GetInt(Constants::FIRST_TIME_PLAY) != 1) {
-        PlayerPrefs::SetInt(Constants::DAY_COUNT, 1);
-        PlayerPrefs::SetInt(Constants::GLASS_BOOST_COUNT, 1);
-        PlayerPrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, 1);
-        PlayerPrefs::SetInt(Constants::BOMB_BOOST_COUNT, 1);
-        PlayerPrefs::SetInt(Constants::FIRST_TIME_PLAY, 1);
+    if (GamePrefs::GetInt(Constants::FIRST_TIME_PLAY) != 1) {
+        GamePrefs::SetInt(Constants::DAY_COUNT, 1);
+        GamePrefs::SetInt(Constants::GLASS_BOOST_COUNT, 1);
+        GamePrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, 1);
+        GamePrefs::SetInt(Constants::BOMB_BOOST_COUNT, 1);
+        GamePrefs::SetInt(Constants::FIRST_TIME_PLAY, 1);
     }
 }
 
@@ -46,8 +46,8 @@ void RewardTimer::Update() {
     hour = static_cast<int>(std::fmod(timer / 3600.f, 24.f));
     minutes = static_cast<int>(std::fmod(timer / 60.f, 60.f));
     sec = static_cast<int>(std::fmod(timer, 60.f));
-    PlayerPrefs::SetString(Constants::OLD_DATE, RewardClock::ToStoredText(RewardClock::NowTicks()));
-    PlayerPrefs::SetFloat(Constants::TIMER, timer);
+    GamePrefs::SetString(Constants::OLD_DATE, RewardClock::ToStoredText(RewardClock::NowTicks()));
+    GamePrefs::SetFloat(Constants::TIMER, timer);
 }
 
 void RewardTimer::OnApplicationFocus(bool focused) {
@@ -59,7 +59,7 @@ void RewardTimer::ResetTimer() {
 }
 
 void RewardTimer::RestoreTimer() {
-    std::string stored = PlayerPrefs::GetString(Constants::OLD_DATE);
+    std::string stored = GamePrefs::GetString(Constants::OLD_DATE);
     std::optional<int64_t> oldDate = RewardClock::FromStoredText(stored);
     if (!oldDate) {
         if (!stored.empty())
@@ -70,7 +70,7 @@ void RewardTimer::RestoreTimer() {
     currentDate = RewardClock::NowTicks();
     double elapsed = static_cast<double>(currentDate - *oldDate) /
                      static_cast<double>(RewardClock::kTicksPerSecond);
-    timer = static_cast<float>(PlayerPrefs::GetFloat(Constants::TIMER) - elapsed);
+    timer = static_cast<float>(GamePrefs::GetFloat(Constants::TIMER) - elapsed);
 }
 
 }  // namespace zv

@@ -26,7 +26,7 @@ void BuildLoading(World& w) {
     // The managers survive every scene change; each publishes its instance when it is made.
     auto manager = [&](const char* name) {
         GameObject* o = w.CreateObject(name);
-        w.DontDestroyOnLoad(o);
+        w.KeepAcrossScenes(o);
         return o;
     };
     manager("AudioManager")->AddComponent<AudioManager>()->sounds = AudioManager::DefaultSounds();

@@ -3,7 +3,7 @@
 #include "engine/ui/Button.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/menus/ButtonScript.h"
 #include "game/menus/SoundSettings.h"
 #include "game/scenes/SceneKit.h"
@@ -31,8 +31,8 @@ SoundSettings* AddSoundSwitches(GameObject* host, Transform* parent, Vec2 speake
     settings->soundX = soundX;
     settings->musicX = musicX;
     AudioManager* am = AudioManager::instance;
-    const bool musicOn = am ? am->musicOn : PlayerPrefs::GetInt(Constants::MUSIC, 1) == 1;
-    const bool soundOn = am ? am->soundOn : PlayerPrefs::GetInt(Constants::SOUND, 1) == 1;
+    const bool musicOn = am ? am->musicOn : GamePrefs::GetInt(Constants::MUSIC, 1) == 1;
+    const bool soundOn = am ? am->soundOn : GamePrefs::GetInt(Constants::SOUND, 1) == 1;
     musicX->SetActive(!musicOn);
     soundX->SetActive(!soundOn);
     speakerX->SetActive(!musicOn && !soundOn);

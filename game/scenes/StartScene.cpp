@@ -21,7 +21,7 @@
 #include "game/ads/BannerInset.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/menus/BallButton.h"
 #include "game/menus/ButtonScript.h"
 #include "game/menus/ChangeBallSprite.h"
@@ -215,7 +215,7 @@ void BuildTopBar(Menu& m) {
     // The player's stars out of every star of the shipped levels.
     int total = 0;
     for (int n = 1; n <= StartScene::kButtons; ++n)
-        total += PlayerPrefs::GetInt("Level" + std::to_string(n) + "Stars");
+        total += GamePrefs::GetInt("Level" + std::to_string(n) + "Stars");
     const int most = 3 * static_cast<int>(LevelFile::Available().size());
     GameObject* starIcon = kit::Ui("Star Icon", bt, {-120, 4}, {92, 92});
     kit::AddImage(starIcon, "Sprites/UI/starGold");

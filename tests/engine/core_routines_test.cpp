@@ -122,7 +122,7 @@ TEST(Routines, ARoutineMayStartAnotherAndLoadAScene) {
         }
     };
     GameObject* keep = GameObject::Create("keeper");
-    w.DontDestroyOnLoad(keep);
+    w.KeepAcrossScenes(keep);
     Chain* c = keep->AddComponent<Chain>();
     c->StartRoutine(c->Outer());
     w.Frames(10);

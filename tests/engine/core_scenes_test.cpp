@@ -36,7 +36,7 @@ TEST(Scenes, LoadAtTheFrameEndKeepingSurvivors) {
     World w;
     ASSERT_TRUE(w.LoadSceneNow("SceneA"));
     GameObject* manager = w.CreateObject("manager");
-    w.DontDestroyOnLoad(manager);
+    w.KeepAcrossScenes(manager);
     Ref<GameObject> keep = manager;
 
     w.LoadScene("SceneB");
@@ -86,13 +86,13 @@ TEST(Scenes, PrefabsInstantiateByPathAndMissingOnesAreNull) {
     EXPECT_TRUE(log.Contains("Prefabs/Nothing"));
 }
 
-TEST(Scenes, DontDestroyOnLoadOnAChildIsRefusedWithAReason) {
+TEST(Scenes, KeepAcrossScenesOnAChildIsRefusedWithAReason) {
     World w;
     GameObject* root = w.CreateObject("root");
     GameObject* child = w.CreateObject("child", &root->transform());
     Log::Capture log;
-    w.DontDestroyOnLoad(child);
-    EXPECT_FALSE(child->dontDestroyOnLoad());
+    w.KeepAcrossScenes(child);
+    EXPECT_FALSE(child->keptAcrossScenes());
     EXPECT_TRUE(log.Contains("root objects"));
 }
 

@@ -79,7 +79,7 @@ class AudioManagerTest : public ::testing::Test {
 TEST_F(AudioManagerTest, FirstRunWritesBothSwitchesOnAndStartsTheMusic) {
     AudioManager* am = Create();
     EXPECT_EQ(AudioManager::instance, am);
-    EXPECT_TRUE(am->gameObject()->dontDestroyOnLoad());
+    EXPECT_TRUE(am->gameObject()->keptAcrossScenes());
     EXPECT_EQ(prefs.GetInt("music", -1), 1);
     EXPECT_EQ(prefs.GetInt("sound", -1), 1);
     EXPECT_TRUE(am->musicOn);

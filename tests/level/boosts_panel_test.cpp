@@ -30,17 +30,17 @@ TEST_P(EachBoost, IsSpentAtOnceWorksOncePerAttemptAndAgainAfterAReplay) {
     EXPECT_EQ(CountOn("Big Win"), "2");
     EXPECT_EQ(CountOn("Bowling Ball"), "3");
     EXPECT_EQ(CountOn("Bombs"), "4");
-    const int before = PlayerPrefs::GetInt(c.key);
+    const int before = GamePrefs::GetInt(c.key);
 
     Tap(Named(c.button));
-    EXPECT_EQ(PlayerPrefs::GetInt(c.key), before - 1) << "spent from the store at once";
+    EXPECT_EQ(GamePrefs::GetInt(c.key), before - 1) << "spent from the store at once";
     EXPECT_EQ(CountOn(c.button), std::to_string(before - 1));
     EXPECT_EQ(total->text, "8") << "the total on the drawer's button";
     EXPECT_FALSE(ButtonOf(c.button)->interactable());
 
     Tap(Named(c.button));
     world().Frames(5);
-    EXPECT_EQ(PlayerPrefs::GetInt(c.key), before - 1) << "once per attempt";
+    EXPECT_EQ(GamePrefs::GetInt(c.key), before - 1) << "once per attempt";
 
     gameplay->lose = true;  // the attempt is lost; the lost panel's replay
     gameplay->ReplayLevel();
@@ -49,7 +49,7 @@ TEST_P(EachBoost, IsSpentAtOnceWorksOncePerAttemptAndAgainAfterAReplay) {
     EXPECT_EQ(Count(Constants::BOMB_TAG), 0);
     EXPECT_EQ(Count(Constants::BOWLING_BALL_TAG), 0);
     Tap(Named(c.button));
-    EXPECT_EQ(PlayerPrefs::GetInt(c.key), before - 2) << "works again after the replay";
+    EXPECT_EQ(GamePrefs::GetInt(c.key), before - 2) << "works again after the replay";
     EXPECT_EQ(CountOn(c.button), std::to_string(before - 2));
 }
 
@@ -73,8 +73,8 @@ TEST_F(BoostSceneFixture, AnEmptyCountDoesNothingAndStaysPressable) {
         EXPECT_TRUE(ButtonOf(name)->interactable()) << name;
         EXPECT_EQ(CountOn(name), "0") << name;
     }
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::GLASS_BOOST_COUNT, -9), 0);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT, -9), 0);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::GLASS_BOOST_COUNT, -9), 0);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::BOMB_BOOST_COUNT, -9), 0);
     EXPECT_EQ(Count(Constants::BOMB_TAG), 0);
     EXPECT_EQ(Count(Constants::BOWLING_BALL_TAG), 0);
     EXPECT_FALSE(world().FindObjectOfType<Win>()->big);

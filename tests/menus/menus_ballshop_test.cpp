@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/menus/BallMenu.h"
 #include "game/menus/ChangeBallSprite.h"
 #include "game/menus/SelectBall.h"
@@ -50,9 +50,9 @@ class BallShop : public ::testing::Test {
     bool Pressable(int n) { return Skin(n)->GetComponent<Button>()->interactable(); }
     // Sets the player's totals as stored values, spread over levels for the stars.
     static void Give(int coins, int stars) {
-        PlayerPrefs::SetInt("coinCount", coins);
+        GamePrefs::SetInt("coinCount", coins);
         for (int n = 1; stars > 0; ++n, stars -= 3)
-            PlayerPrefs::SetInt("Level" + std::to_string(n) + "Stars", std::min(3, stars));
+            GamePrefs::SetInt("Level" + std::to_string(n) + "Stars", std::min(3, stars));
     }
 
     BallMenu* menu = nullptr;
@@ -60,7 +60,7 @@ class BallShop : public ::testing::Test {
 
 TEST_F(BallShop, AFreshInstallOwnsTheStarBallAndShowsItWithNothingChosen) {
     Open();
-    EXPECT_EQ(PlayerPrefs::GetInt("ball0Unlocked"), 1);
+    EXPECT_EQ(GamePrefs::GetInt("ball0Unlocked"), 1);
     EXPECT_FALSE(Shown(0, "Stars Needed"));
     EXPECT_FALSE(Shown(0, "Price"));
     EXPECT_TRUE(Pressable(0));
@@ -74,10 +74,10 @@ TEST_F(BallShop, AFreshInstallOwnsTheStarBallAndShowsItWithNothingChosen) {
     probe->AddComponent<ChangeBallSprite>();
     engine.Frames(2);
     EXPECT_EQ(probe->GetComponent<Image>()->sprite->path(), "Sprites/Ball/starBall");
-    PlayerPrefs::SetString("selectedBall", "Sprites/Ball/noSuchBall");
+    GamePrefs::SetString("selectedBall", "Sprites/Ball/noSuchBall");
     engine.Frame();
     EXPECT_EQ(probe->GetComponent<Image>()->sprite->path(), "Sprites/Ball/starBall");
-    PlayerPrefs::SetString("selectedBall", "Sprites/Ball/ball4");
+    GamePrefs::SetString("selectedBall", "Sprites/Ball/ball4");
     engine.Frame();
     EXPECT_EQ(probe->GetComponent<Image>()->sprite->path(), "Sprites/Ball/ball4");
 }
@@ -120,18 +120,18 @@ TEST_F(BallShop, PurchasesAppendToTheBoughtListInOrderAndSpendTheCoins) {
     Shot(engine, "shop-offer");
     TapObject(engine, unlock);
     EXPECT_FALSE(unlock->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetString("unlockedBalls"), "7.");
-    EXPECT_EQ(PlayerPrefs::GetInt("ball7Unlocked"), 1);
+    EXPECT_EQ(GamePrefs::GetString("unlockedBalls"), "7.");
+    EXPECT_EQ(GamePrefs::GetInt("ball7Unlocked"), 1);
     const int left = 5000 - BallSkins()[7].cost;
-    EXPECT_EQ(PlayerPrefs::GetInt("coinCount"), left);
+    EXPECT_EQ(GamePrefs::GetInt("coinCount"), left);
     EXPECT_EQ(menu->coinTotal->text, std::to_string(left));
     // A purchase does not choose the skin.
-    EXPECT_EQ(PlayerPrefs::GetString("selectedBall"), "");
+    EXPECT_EQ(GamePrefs::GetString("selectedBall"), "");
 
     TapObject(engine, Skin(3));
     TapObject(engine, unlock);
-    EXPECT_EQ(PlayerPrefs::GetString("unlockedBalls"), "7.3.");
-    EXPECT_EQ(PlayerPrefs::GetInt("coinCount"), left - BallSkins()[3].cost);
+    EXPECT_EQ(GamePrefs::GetString("unlockedBalls"), "7.3.");
+    EXPECT_EQ(GamePrefs::GetInt("coinCount"), left - BallSkins()[3].cost);
     engine.Frame();
     EXPECT_FALSE(Shown(3, "Price"));
     EXPECT_FALSE(Shown(7, "Stars Needed"));
@@ -146,13 +146,13 @@ TEST_F(BallShop, PressingTheBackgroundWithdrawsTheOfferWithoutBuying) {
     Vec2 between = (ScreenOf(Skin(4)) + ScreenOf(Skin(5))) * 0.5f;
     Tap(engine, between);
     EXPECT_FALSE(menu->unlockButton->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetInt("coinCount"), 5000);
-    EXPECT_EQ(PlayerPrefs::GetString("unlockedBalls"), "");
-    EXPECT_EQ(PlayerPrefs::GetInt("ball4Unlocked"), 0);
+    EXPECT_EQ(GamePrefs::GetInt("coinCount"), 5000);
+    EXPECT_EQ(GamePrefs::GetString("unlockedBalls"), "");
+    EXPECT_EQ(GamePrefs::GetInt("ball4Unlocked"), 0);
 }
 
 TEST_F(BallShop, ChoosingAnOwnedSkinGrowsSpinsAndShrinksItAndTheShineFollows) {
-    PlayerPrefs::SetInt("ball5Unlocked", 1);
+    GamePrefs::SetInt("ball5Unlocked", 1);
     Open();
     GameObject* skin = Skin(5);
     SelectBall* sb = skin->GetComponent<SelectBall>();
@@ -176,7 +176,7 @@ TEST_F(BallShop, ChoosingAnOwnedSkinGrowsSpinsAndShrinksItAndTheShineFollows) {
     EXPECT_NEAR(std::remainder(pic.localAngle() - a, 360.f), -5, 1e-3);
 
     TapObject(engine, menu->okButton.get());
-    EXPECT_EQ(PlayerPrefs::GetString("selectedBall"), BallSkins()[5].spritePath);
+    EXPECT_EQ(GamePrefs::GetString("selectedBall"), BallSkins()[5].spritePath);
     ASSERT_TRUE(RunUntil(engine, 5, [&] { return !sb->scaleDown; }));
     engine.Frame();
     EXPECT_FALSE(menu->okButton->activeSelf());
@@ -203,14 +203,14 @@ TEST_F(BallShop, CancellingShrinksTheSkinBackWithoutChoosingIt) {
     TapObject(engine, menu->xButton.get());
     ASSERT_TRUE(
         RunUntil(engine, 5, [&] { return !Skin(0)->GetComponent<SelectBall>()->scaleDown; }));
-    EXPECT_EQ(PlayerPrefs::GetString("selectedBall"), "");
+    EXPECT_EQ(GamePrefs::GetString("selectedBall"), "");
     engine.Frame();
     EXPECT_TRUE(Pressable(0));
     EXPECT_FALSE(Pressable(3));  // each skin's own state again: not affordable
 }
 
 TEST_F(BallShop, TheBackButtonHidesTheShineAndReturnsToTheMenuAfterTheTransition) {
-    PlayerPrefs::SetString("selectedBall", BallSkins()[0].spritePath);
+    GamePrefs::SetString("selectedBall", BallSkins()[0].spritePath);
     Open();
     ASSERT_TRUE(menu->shine->activeSelf());
     TapObject(engine, w.FindByName("Back"));
@@ -224,11 +224,11 @@ TEST_F(BallShop, TheStarTotalAddsLevelsOneToNinetyNine) {
     int expected = 0;
     for (int n = 1; n <= 99; ++n) {
         int s = n % 4;
-        PlayerPrefs::SetInt("Level" + std::to_string(n) + "Stars", s);
+        GamePrefs::SetInt("Level" + std::to_string(n) + "Stars", s);
         expected += s;
     }
-    PlayerPrefs::SetInt("Level100Stars", 3);
-    PlayerPrefs::SetInt("Level0Stars", 3);
+    GamePrefs::SetInt("Level100Stars", 3);
+    GamePrefs::SetInt("Level0Stars", 3);
     Open();
     EXPECT_EQ(BallMenu::CalculateToatalStars(), expected);
     EXPECT_EQ(menu->stars, expected);
@@ -237,7 +237,7 @@ TEST_F(BallShop, TheStarTotalAddsLevelsOneToNinetyNine) {
 
 TEST_F(BallShop, OnlyLevelsUpToFiftyStoredGiveTheirSum) {
     for (int n = 1; n <= 50; ++n)
-        PlayerPrefs::SetInt("Level" + std::to_string(n) + "Stars", 3);
+        GamePrefs::SetInt("Level" + std::to_string(n) + "Stars", 3);
     Open();
     EXPECT_EQ(menu->stars, 150);
 }

@@ -5,8 +5,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/core/GamePrefs.h"
 #include "game/core/Gameplay.h"
-#include "game/core/PlayerPrefs.h"
 #include "game/core/Star.h"
 #include "game/core/Win.h"
 #include "game/menus/MainMenu.h"
@@ -30,7 +30,7 @@ TEST(MenuJourney, FromTheLoadingSceneThroughLevelTwoAndBackToTheMenu) {
 
     Engine engine;
     World& w = engine.world();
-    PlayerPrefs::SetString("Level2Unlocked", "unlocked");  // level 1 was won before
+    GamePrefs::SetString("Level2Unlocked", "unlocked");  // level 1 was won before
     ASSERT_TRUE(OpenMenuFromLoading(engine));
     MainMenu* menu = w.FindObjectOfType<MainMenu>();
     ASSERT_TRUE(RunUntil(engine, 10, [&] { return !menu->openingScroll(); }));
@@ -71,7 +71,7 @@ TEST(MenuJourney, FromTheLoadingSceneThroughLevelTwoAndBackToTheMenu) {
     engine.Frames(3);
     Shot(engine, "journey-back");
 
-    const int stars = PlayerPrefs::GetInt("Level2Stars");
+    const int stars = GamePrefs::GetInt("Level2Stars");
     EXPECT_EQ(stars, 3);  // the solution uses no more bumpers than three stars allow
     Transform* two =
         w.FindByName("Level Button 2") ? &w.FindByName("Level Button 2")->transform() : nullptr;
@@ -79,7 +79,7 @@ TEST(MenuJourney, FromTheLoadingSceneThroughLevelTwoAndBackToTheMenu) {
     for (int s = 1; s <= 3; ++s)
         EXPECT_EQ(SpriteOf(two->Find("Star " + std::to_string(s))),
                   s <= stars ? "Sprites/UI/starGold" : "Sprites/UI/starEmpty");
-    EXPECT_EQ(PlayerPrefs::GetString("Level3Unlocked"), "unlocked");
+    EXPECT_EQ(GamePrefs::GetString("Level3Unlocked"), "unlocked");
     GameObject* three = w.FindByName("Level Button 3");
     ASSERT_NE(three, nullptr);
     // Level 3 can be played once the game has it; without its file it stays closed.

@@ -13,7 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/Portrait.h"
@@ -77,7 +77,7 @@ MainMenu* Menu(World& w) {
 
 void Unlock(int upTo) {
     for (int n = 1; n <= upTo; ++n)
-        PlayerPrefs::SetString("Level" + std::to_string(n) + "Unlocked", "unlocked");
+        GamePrefs::SetString("Level" + std::to_string(n) + "Unlocked", "unlocked");
 }
 
 class StartMenu : public ::testing::Test {
@@ -107,7 +107,7 @@ TEST_F(StartMenu, AFreshInstallOpensWithOnlyLevelOnePlayableAndEveryStarBlack) {
     // The reward countdown is 0 before any claim, so the daily table opens by itself.
     ASSERT_NE(Menu(w)->dailyReward.get(), nullptr);
     EXPECT_TRUE(Menu(w)->dailyReward->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetString("Level1Unlocked"), "unlocked");
+    EXPECT_EQ(GamePrefs::GetString("Level1Unlocked"), "unlocked");
     ASSERT_NE(LevelButtonOf(w, 99), nullptr);
     EXPECT_EQ(LevelButtonOf(w, 100), nullptr);
     for (int n = 1; n <= 99; ++n) {
@@ -143,7 +143,7 @@ TEST_F(StartMenu, StoredStarsPickTheButtonsStarImages) {
                           {4, {black, black, black}},
                           {-1, {black, black, black}}};
     for (int i = 0; i < 6; ++i)
-        PlayerPrefs::SetInt("Level" + std::to_string(i + 2) + "Stars", cases[i].stored);
+        GamePrefs::SetInt("Level" + std::to_string(i + 2) + "Stars", cases[i].stored);
     Unlock(8);
     Open();
     for (int i = 0; i < 6; ++i) {
@@ -176,7 +176,7 @@ TEST_F(StartMenu, ALockedLevelLoadsNothingAndPlaysNoTransition) {
 TEST_F(StartMenu, TheUnlockWrittenByTheLastLevelNeverOpensALevelThisBuildLacks) {
     // Winning level 50 stores level 51 as unlocked; there is no level 51 yet.
     Unlock(51);
-    PlayerPrefs::SetInt("Level50Stars", 3);
+    GamePrefs::SetInt("Level50Stars", 3);
     Log::Capture log;
     Open();
     EXPECT_TRUE(Pressable(LevelButtonOf(w, 50)));
@@ -251,7 +251,7 @@ TEST_F(StartMenu, TheMarkerAlreadyLowEndsTheOpeningScrollInTheFirstFrame) {
 
 TEST_F(StartMenu, TheLevelPanelShowsTheBestTimeAndTheLevelsBumpersAndPlaysIt) {
     Unlock(3);
-    PlayerPrefs::SetInt("Level3Time", 10507);
+    GamePrefs::SetInt("Level3Time", 10507);
     Open();
     TapObject(engine, LevelButtonOf(w, 3));
     GameObject* portrait = Menu(w)->portrait.get();

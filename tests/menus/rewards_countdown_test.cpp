@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/rewards/RewardClock.h"
 #include "game/rewards/RewardTimer.h"
 
@@ -57,7 +57,7 @@ class CountdownTest : public ::testing::Test {
     }
     /// A first claim just made, saved at the frame's end.
     void Claim(RewardTimer& timer) {
-        PlayerPrefs::SetInt(Constants::FIRST_REWARD_DONE, 1);
+        GamePrefs::SetInt(Constants::FIRST_REWARD_DONE, 1);
         timer.ResetTimer();
         engine->Frames(1);
     }
@@ -92,8 +92,8 @@ TEST_F(CountdownTest, EveryFrameSavesTheMomentAndTheTimeLeft) {
     RewardTimer& timer = Launch();
     now = kY2K;
     Claim(timer);
-    EXPECT_EQ(PlayerPrefs::GetString(Constants::OLD_DATE), "-8592549220854775808");
-    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(Constants::TIMER), timer.timer);
+    EXPECT_EQ(GamePrefs::GetString(Constants::OLD_DATE), "-8592549220854775808");
+    EXPECT_FLOAT_EQ(GamePrefs::GetFloat(Constants::TIMER), timer.timer);
     EXPECT_NEAR(timer.timer, Constants::ONE_DAY_TIME, 0.02f);
 }
 
@@ -142,8 +142,8 @@ TEST_F(CountdownTest, APauseHaltsTheCountdown) {
 
 TEST_F(CountdownTest, BeforeTheFirstClaimEveryRunStartsReady) {
     Launch();
-    PlayerPrefs::SetFloat(Constants::TIMER, 900);
-    PlayerPrefs::SetString(Constants::OLD_DATE, RewardClock::ToStoredText(now));
+    GamePrefs::SetFloat(Constants::TIMER, 900);
+    GamePrefs::SetString(Constants::OLD_DATE, RewardClock::ToStoredText(now));
     engine->world().Frame();
     EXPECT_EQ(Launch().timer, 0.f);
 }
@@ -170,20 +170,20 @@ TEST_F(CountdownTest, AnUnreadableMomentKeepsTheCountdownAndSaysWhy) {
 TEST_F(CountdownTest, ANewPlayerStartsOnDayOneWithABoostOfEachKind) {
     RewardTimer& timer = Launch();
     EXPECT_EQ(timer.timer, 0.f);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::DAY_COUNT), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::GLASS_BOOST_COUNT), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::FIRST_TIME_PLAY), 1);
-    EXPECT_FALSE(PlayerPrefs::HasKey(Constants::COIN_COUNT));
+    EXPECT_EQ(GamePrefs::GetInt(Constants::DAY_COUNT), 1);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::BOMB_BOOST_COUNT), 1);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT), 1);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::GLASS_BOOST_COUNT), 1);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::FIRST_TIME_PLAY), 1);
+    EXPECT_FALSE(GamePrefs::HasKey(Constants::COIN_COUNT));
 
     // The grant is made once: what the player has by the next run stays.
-    PlayerPrefs::SetInt(Constants::BOMB_BOOST_COUNT, 7);
-    PlayerPrefs::SetInt(Constants::DAY_COUNT, 4);
+    GamePrefs::SetInt(Constants::BOMB_BOOST_COUNT, 7);
+    GamePrefs::SetInt(Constants::DAY_COUNT, 4);
     engine->Frames(1);
     Launch();
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT), 7);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::DAY_COUNT), 4);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::BOMB_BOOST_COUNT), 7);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::DAY_COUNT), 4);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/core/Star.h"
 #include "game/rewards/Gift.h"
 #include "game/rewards/GiftCanvas.h"
@@ -67,7 +67,7 @@ class GiftTest : public ::testing::Test {
         std::map<std::string, int> t;
         for (const char* key : {Constants::COIN_COUNT, Constants::BOMB_BOOST_COUNT,
                                 Constants::GLASS_BOOST_COUNT, Constants::BOWLING_BALL_BOOST_COUNT})
-            t[key] = PlayerPrefs::GetInt(key);
+            t[key] = GamePrefs::GetInt(key);
         return t;
     }
 
@@ -118,9 +118,9 @@ TEST_F(GiftTest, EachDrawGivesItsPictureTextAndStoredAmount) {
 }
 
 TEST_F(GiftTest, WithNoStoredCoinsA250GiftStores250) {
-    ASSERT_FALSE(PlayerPrefs::HasKey(Constants::COIN_COUNT));
+    ASSERT_FALSE(GamePrefs::HasKey(Constants::COIN_COUNT));
     gift->GivePrize(1);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::COIN_COUNT, -1), 250);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::COIN_COUNT, -1), 250);
 }
 
 TEST_F(GiftTest, ThreeTapsRevealOpenAndCloseIt) {

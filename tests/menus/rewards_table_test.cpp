@@ -16,7 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/core/Constants.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/rewards/BombMove.h"
 #include "game/rewards/BowlingMove.h"
 #include "game/rewards/CoinMove.h"
@@ -101,8 +101,8 @@ TEST_F(TableTest, ANewPlayersMenuOpensTheTableOnDayOne) {
 TEST_F(TableTest, AClaimStartsTheCountdownAndTheNextClaimWaitsForIt) {
     DailyReward& t = Open();
     Press(DayButton(t, 1)->gameObject());
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::DAY_COUNT), 2);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::FIRST_REWARD_DONE), 1);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::DAY_COUNT), 2);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::FIRST_REWARD_DONE), 1);
     EXPECT_NEAR(timer().timer, Constants::ONE_DAY_TIME, 0.05f);
     EXPECT_FALSE(t.hand->activeSelf());
     EXPECT_EQ(Count<CoinMove>(), 1u);
@@ -112,7 +112,7 @@ TEST_F(TableTest, AClaimStartsTheCountdownAndTheNextClaimWaitsForIt) {
     ASSERT_TRUE(DayButton(t, 2)->interactable());
     Press(DayButton(t, 2)->gameObject());
     t.Day2();
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::DAY_COUNT), 2);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::DAY_COUNT), 2);
     EXPECT_EQ(Count<CoinMove>(), 1u);
     EXPECT_FALSE(t.hand->activeSelf());
 
@@ -123,11 +123,11 @@ TEST_F(TableTest, AClaimStartsTheCountdownAndTheNextClaimWaitsForIt) {
     EXPECT_TRUE(t.hand->activeSelf());
     EXPECT_EQ(t.handPosition, t.days[1]->transform().position().xy());
     Press(DayButton(t, 2)->gameObject());
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::DAY_COUNT), 3);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::DAY_COUNT), 3);
 }
 
 TEST_F(TableTest, TheMarksAndButtonsFollowTheDayCount) {
-    PlayerPrefs::SetInt(Constants::DAY_COUNT, 4);
+    GamePrefs::SetInt(Constants::DAY_COUNT, 4);
     DailyReward& t = Open();
     for (int n = 1; n <= 10; ++n) {
         EXPECT_EQ(t.okDays[n - 1]->activeSelf(), n < 4) << "day " << n;
@@ -136,29 +136,29 @@ TEST_F(TableTest, TheMarksAndButtonsFollowTheDayCount) {
 }
 
 TEST_F(TableTest, CountersLandOnTheTotalsAndStoreThem) {
-    PlayerPrefs::SetInt(Constants::COIN_COUNT, 40);
-    PlayerPrefs::SetInt(Constants::DAY_COUNT, 6);
+    GamePrefs::SetInt(Constants::COIN_COUNT, 40);
+    GamePrefs::SetInt(Constants::DAY_COUNT, 6);
     DailyReward& t = Open();
     t.Day6();
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::COIN_COUNT), 40);  // not before it lands
+    EXPECT_EQ(GamePrefs::GetInt(Constants::COIN_COUNT), 40);  // not before it lands
     GameObject* counter = engine.world().FindObjectOfType<CoinMove>()->gameObject();
     EXPECT_EQ(counter->transform().parent(), &t.days[5]->transform());
     Vec2 start = counter->transform().position().xy();
     EXPECT_LT((start - t.days[5]->transform().position().xy()).Length(), 0.01f);
     Land();
     EXPECT_EQ(t.coins, 640);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::COIN_COUNT), 640);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::COIN_COUNT), 640);
     EXPECT_EQ(t.coinText->text, "640");
 }
 
 TEST_F(TableTest, DayTenGivesEverythingAndTheTableStartsOver) {
-    PlayerPrefs::SetInt(Constants::DAY_COUNT, 10);
-    PlayerPrefs::SetInt(Constants::COIN_COUNT, 5);
+    GamePrefs::SetInt(Constants::DAY_COUNT, 10);
+    GamePrefs::SetInt(Constants::COIN_COUNT, 5);
     DailyReward& t = Open();
     for (int n = 1; n <= 9; ++n)
         EXPECT_TRUE(t.okDays[n - 1]->activeSelf());
     Press(DayButton(t, 10)->gameObject());
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::DAY_COUNT), 1);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::DAY_COUNT), 1);
     EXPECT_EQ(Count<CoinMove>(), 1u);
     EXPECT_EQ(Count<BowlingMove>(), 1u);
     EXPECT_EQ(Count<BombMove>(), 1u);
@@ -167,25 +167,25 @@ TEST_F(TableTest, DayTenGivesEverythingAndTheTableStartsOver) {
         EXPECT_FALSE(t.okDays[n - 1]->activeSelf()) << "day " << n;
     EXPECT_TRUE(DayButton(t, 1)->interactable());
     Land();
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::COIN_COUNT), 605);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT), 3);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT), 3);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::GLASS_BOOST_COUNT), 3);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::COIN_COUNT), 605);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT), 3);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::BOMB_BOOST_COUNT), 3);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::GLASS_BOOST_COUNT), 3);
     EXPECT_EQ(t.bombText->text, "3");
 }
 
 TEST_F(TableTest, RewardsStillInFlightWhenTheMenuIsLeftAreKept) {
-    PlayerPrefs::SetInt(Constants::DAY_COUNT, 10);
+    GamePrefs::SetInt(Constants::DAY_COUNT, 10);
     DailyReward& t = Open();
     t.Day10();
     t.CloseTable();  // the counters stop where they are
     engine.Frames(30);
-    EXPECT_FALSE(PlayerPrefs::HasKey(Constants::COIN_COUNT));  // none has landed
+    EXPECT_FALSE(GamePrefs::HasKey(Constants::COIN_COUNT));  // none has landed
     ASSERT_TRUE(engine.world().LoadSceneNow("RewardTableTest"));
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::COIN_COUNT), 600);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT), 3);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::BOMB_BOOST_COUNT), 3);
-    EXPECT_EQ(PlayerPrefs::GetInt(Constants::GLASS_BOOST_COUNT), 3);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::COIN_COUNT), 600);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::BOWLING_BALL_BOOST_COUNT), 3);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::BOMB_BOOST_COUNT), 3);
+    EXPECT_EQ(GamePrefs::GetInt(Constants::GLASS_BOOST_COUNT), 3);
 }
 
 TEST_F(TableTest, TheCountdownTextShowsSecondsInTheLastMinuteElseHoursAndMinutes) {

@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 #include "game/online/AwsManager.h"
 #include "game/online/LeaderboardTable.h"
 
@@ -316,7 +316,7 @@ TEST_F(LeaderboardTableTest, FailingFriendScansAreSkippedAndTheRoutineEnds) {
 TEST_F(LeaderboardTableTest, RestoringStoresOwnTimesAndTheHighestLevelReloads) {
     Put(2, 1500, {"ann"});
     Put(3, 2500, {"ann", "bob"});
-    PlayerPrefs::SetInt("Level2Time", 0);
+    GamePrefs::SetInt("Level2Time", 0);
     auto ann = Player("ann");
     ann->unlockedL = 4;
     int reloads = 0, hides = 0;
@@ -325,8 +325,8 @@ TEST_F(LeaderboardTableTest, RestoringStoresOwnTimesAndTheHighestLevelReloads) {
     ann->ScanTable(2);
     ann->ScanTable(3);
     Settle({ann.get()});
-    EXPECT_EQ(PlayerPrefs::GetInt("Level2Time"), 1500);
-    EXPECT_EQ(PlayerPrefs::GetInt("Level3Time"), 2500);
+    EXPECT_EQ(GamePrefs::GetInt("Level2Time"), 1500);
+    EXPECT_EQ(GamePrefs::GetInt("Level3Time"), 2500);
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(hides, 1);
     EXPECT_TRUE(log_.Contains("closing loading anim"));
@@ -336,10 +336,10 @@ TEST_F(LeaderboardTableTest, RestoringStoresOwnTimesAndTheHighestLevelReloads) {
     auto newcomer = Player("new");
     newcomer->unlockedL = 3;
     newcomer->reloadGame = [&] { ++reloads; };
-    PlayerPrefs::SetInt("Level2Time", 777);
+    GamePrefs::SetInt("Level2Time", 777);
     newcomer->ScanTable(2);
     Settle({newcomer.get()});
-    EXPECT_EQ(PlayerPrefs::GetInt("Level2Time"), 777);
+    EXPECT_EQ(GamePrefs::GetInt("Level2Time"), 777);
     EXPECT_EQ(reloads, 2);
 }
 

@@ -16,8 +16,8 @@
 #include "engine/ui/Text.h"
 #include "game/boosts/Boost.h"
 #include "game/core/Constants.h"
+#include "game/core/GamePrefs.h"
 #include "game/core/Gameplay.h"
-#include "game/core/PlayerPrefs.h"
 #include "game/scenes/LevelFile.h"
 #include "game/scenes/LevelScene.h"
 
@@ -38,9 +38,9 @@ class BoostSceneFixture : public ::testing::Test {
         data = *d;
         World::RegisterScene("BoostTestLevel",
                              [this](World& in) { ASSERT_TRUE(LevelScene::Build(in, data)); });
-        PlayerPrefs::SetInt(Constants::GLASS_BOOST_COUNT, glass);
-        PlayerPrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, bowling);
-        PlayerPrefs::SetInt(Constants::BOMB_BOOST_COUNT, bombs);
+        GamePrefs::SetInt(Constants::GLASS_BOOST_COUNT, glass);
+        GamePrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, bowling);
+        GamePrefs::SetInt(Constants::BOMB_BOOST_COUNT, bombs);
         ASSERT_TRUE(w.LoadSceneNow("BoostTestLevel"));
         gameplay = w.FindObjectOfType<Gameplay>();
         boost = w.FindObjectOfType<Boost>();

@@ -1,4 +1,4 @@
-#include "game/core/PlayerPrefs.h"
+#include "game/core/GamePrefs.h"
 
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
@@ -14,31 +14,31 @@ Prefs& Store() {
 }
 }  // namespace
 
-int PlayerPrefs::GetInt(const std::string& key, int def) {
+int GamePrefs::GetInt(const std::string& key, int def) {
     return Store().GetInt(key, def);
 }
-float PlayerPrefs::GetFloat(const std::string& key, float def) {
+float GamePrefs::GetFloat(const std::string& key, float def) {
     return Store().GetFloat(key, def);
 }
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
+std::string GamePrefs::GetString(const std::string& key, const std::string& def) {
     return Store().GetString(key, def);
 }
-bool PlayerPrefs::HasKey(const std::string& key) {
+bool GamePrefs::HasKey(const std::string& key) {
     return Store().HasKey(key);
 }
-void PlayerPrefs::SetInt(const std::string& key, int value) {
+void GamePrefs::SetInt(const std::string& key, int value) {
     Store().SetInt(key, value);
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
+void GamePrefs::SetFloat(const std::string& key, float value) {
     Store().SetFloat(key, value);
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+void GamePrefs::SetString(const std::string& key, const std::string& value) {
     Store().SetString(key, value);
 }
-void PlayerPrefs::Checkpoint() {
+void GamePrefs::Checkpoint() {
     Store().Checkpoint();
 }
-void PlayerPrefs::Backup() {
+void GamePrefs::Backup() {
     Store().Backup();
 }
 

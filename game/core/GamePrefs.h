@@ -5,7 +5,7 @@ namespace zv {
 
 /// The game's way into the preferences store of the running engine. Without an engine (a bare
 /// world in a test) it uses a store in memory, so game classes never need a null check.
-class PlayerPrefs {
+class GamePrefs {
   public:
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0.f);
