@@ -30,7 +30,7 @@ void BannerView::Build() {
     World* w = World::Current();
     if (!w) return;
     GameObject* root = w->CreateObject("Ad Banner");
-    w->DontDestroyOnLoad(root);
+    w->KeepAcrossScenes(root);
     root->AddComponent<Canvas>()->sortingOrder = kBannerSortingOrder;
     host_ = root->AddComponent<AdHost>();
     host_->onFocus = [this](bool focused) {

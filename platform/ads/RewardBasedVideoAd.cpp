@@ -57,7 +57,7 @@ AdHost* RewardBasedVideoAd::Loader() {
         World* w = World::Current();
         if (!w) return nullptr;
         GameObject* o = w->CreateObject("Ad Video Loader");
-        w->DontDestroyOnLoad(o);
+        w->KeepAcrossScenes(o);
         loader_ = o->AddComponent<AdHost>();
         // A new world: what was loaded or showing belonged to the old one.
         state_ = State::Empty;
@@ -104,7 +104,7 @@ void RewardBasedVideoAd::Show() {
 void RewardBasedVideoAd::BuildScreen() {
     World& w = loader_->gameObject()->world();
     GameObject* root = w.CreateObject("Ad Video");
-    w.DontDestroyOnLoad(root);
+    w.KeepAcrossScenes(root);
     root->AddComponent<Canvas>()->sortingOrder = kVideoSortingOrder;
     auto* host = root->AddComponent<AdHost>();
     host->onUpdate = [this] { Tick(); };
