@@ -7,6 +7,7 @@
 #include "engine/app/Paths.h"
 #include "engine/app/Settings.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/Url.h"
 #include "platform/aws/AwsServiceError.h"
 #include "platform/aws/CognitoCredentials.h"
 #include "platform/aws/CognitoDataset.h"
@@ -14,23 +15,7 @@
 
 namespace zv {
 
-namespace {
-
-std::string Encode(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CognitoSyncClient::CognitoSyncClient(CognitoCredentials& credentials, std::string region,
                                      std::string endpoint, const std::string& storePath)
@@ -63,8 +48,8 @@ CognitoDataset& CognitoSyncClient::OpenOrCreateDataset(const std::string& name) 
 }
 
 std::string CognitoSyncClient::DatasetPath(const std::string& dataset) const {
-    return "/identitypools/" + Encode(credentials_.IdentityPoolId()) + "/identities/" +
-           Encode(credentials_.IdentityId()) + "/datasets/" + Encode(dataset);
+    return "/identitypools/" + UrlEncode(credentials_.IdentityPoolId()) + "/identities/" +
+           UrlEncode(credentials_.IdentityId()) + "/datasets/" + UrlEncode(dataset);
 }
 
 CognitoSyncResult CognitoSyncClient::ParseAnswer(long status, const std::string& errorTypeHeader,
@@ -137,7 +122,7 @@ void CognitoSyncClient::ListRecords(const std::string& dataset, int64_t lastSync
                                     const std::string& nextToken, Callback cb) {
     std::string query = "lastSyncCount=" + std::to_string(lastSyncCount) +
                         "&maxResults=" + std::to_string(CognitoDataset::kPageSize);
-    if (!nextToken.empty()) query += "&nextToken=" + Encode(nextToken);
+    if (!nextToken.empty()) query += "&nextToken=" + UrlEncode(nextToken);
     WithCredentials(std::move(cb), [this, dataset, query](const AwsCredentials& c, Callback cb) {
         Send(c, HttpMethod::Get, DatasetPath(dataset) + "/records", query, "", std::move(cb));
     });

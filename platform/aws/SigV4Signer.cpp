@@ -1,5 +1,7 @@
 #include "platform/aws/SigV4Signer.h"
 
+#include "engine/net/Url.h"
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
@@ -55,42 +57,6 @@ std::string CanonicalValue(std::string_view v) {
     return out;
 }
 
-bool Unreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~';
-}
-
-std::string Encode(std::string_view s, bool keepSlash) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (Unreserved(c) || (keepSlash && c == '/')) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string Decode(std::string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else if (s[i] == '+') {
-            out += ' ';
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 std::string CanonicalQuery(std::string_view query) {
     std::vector<std::pair<std::string, std::string>> pairs;
     size_t start = 0;
@@ -103,7 +69,7 @@ std::string CanonicalQuery(std::string_view query) {
             std::string key(part.substr(0, eq));
             std::string value =
                 eq == std::string_view::npos ? "" : std::string(part.substr(eq + 1));
-            pairs.emplace_back(Encode(Decode(key), false), Encode(Decode(value), false));
+            pairs.emplace_back(UrlEncode(UrlDecode(key)), UrlEncode(UrlDecode(value)));
         }
         start = end + 1;
     }
@@ -179,7 +145,7 @@ std::string SigV4Signer::CanonicalRequest(std::string_view method, std::string_v
                                           std::string_view body) {
     std::string out(method);
     out += '\n';
-    out += path.empty() ? "/" : Encode(path, true);
+    out += path.empty() ? "/" : UrlEncode(path, true);
     out += '\n';
     out += CanonicalQuery(query);
     out += '\n';

@@ -8,24 +8,11 @@
 #include "engine/app/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/Url.h"
 
 namespace zv {
 
 namespace {
-
-std::string Encode(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 std::string Join(const std::vector<std::string>& parts, const char* sep) {
     std::string out;
@@ -156,11 +143,10 @@ void FacebookSdk::ActivateApp() {
                       static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&id) & 0xffffffff));
         return std::string(id);
     }();
-    std::string form =
-        "event=CUSTOM_APP_EVENTS&custom_events=" +
-        Encode(R"([{"_eventName":"fb_mobile_activate_app"}])") +
-        "&advertiser_tracking_enabled=0&application_tracking_enabled=0&anon_id=" + Encode(anonId) +
-        "&access_token=" + Encode(AppToken());
+    std::string form = "event=CUSTOM_APP_EVENTS&custom_events=" +
+                       UrlEncode(R"([{"_eventName":"fb_mobile_activate_app"}])") +
+                       "&advertiser_tracking_enabled=0&application_tracking_enabled=0&anon_id=" +
+                       UrlEncode(anonId) + "&access_token=" + UrlEncode(AppToken());
     PostForm("/" + appId_ + "/activities", form, [](const FacebookGraphResult& r) {
         if (!r.error.empty()) Log::Print("Facebook: app activation failed: " + r.error);
     });
@@ -193,8 +179,8 @@ void FacebookSdk::RequestCode() {
     }
     ++login->codesAsked;
     login->code.reset();
-    std::string form =
-        "access_token=" + Encode(AppToken()) + "&scope=" + Encode(Join(login->permissions, ","));
+    std::string form = "access_token=" + UrlEncode(AppToken()) +
+                       "&scope=" + UrlEncode(Join(login->permissions, ","));
     login->request = PostForm("/device/login", form, [this, login](const FacebookGraphResult& r) {
         if (login_.get() != login) return;
         login->request.reset();
@@ -224,7 +210,7 @@ void FacebookSdk::RequestCode() {
                        code.userCode);
         std::string url = code.verificationUri +
                           (code.verificationUri.find('?') == std::string::npos ? "?" : "&") +
-                          "user_code=" + Encode(code.userCode);
+                          "user_code=" + UrlEncode(code.userCode);
         if (openBrowser_) openBrowser_(url);
     });
 }
@@ -241,7 +227,8 @@ void FacebookSdk::Poll() {
         login->nextPoll = Now() + std::chrono::seconds(login->interval);
         return;
     }
-    std::string form = "access_token=" + Encode(AppToken()) + "&code=" + Encode(login->deviceCode);
+    std::string form =
+        "access_token=" + UrlEncode(AppToken()) + "&code=" + UrlEncode(login->deviceCode);
     login->request =
         PostForm("/device/login_status", form, [this, login](const FacebookGraphResult& r) {
             if (login_.get() != login) return;
@@ -315,7 +302,7 @@ void FacebookSdk::FetchUser(std::string token, std::chrono::system_clock::time_p
         EndLogin(failed);
         return;
     }
-    std::string url = graphUrl_ + "/me?fields=id,permissions,name&access_token=" + Encode(token);
+    std::string url = graphUrl_ + "/me?fields=id,permissions,name&access_token=" + UrlEncode(token);
     login->request = http->Get(url, {}, [this, login, token, expiry](const HttpRequest& req) {
         if (login_.get() != login) return;
         login->request.reset();
@@ -395,7 +382,7 @@ void FacebookSdk::Api(const std::string& path, GraphCallback cb) {
     }
     std::string url = graphUrl_ + (path.empty() || path[0] != '/' ? "/" : "") + path +
                       (path.find('?') == std::string::npos ? "?" : "&") +
-                      "access_token=" + Encode(token_->tokenString);
+                      "access_token=" + UrlEncode(token_->tokenString);
     Track(http->Get(url, {}, [cb = std::move(cb)](const HttpRequest& r) {
         if (cb) cb(ParseGraphAnswer(r.status(), r.body(), r.ok() ? "" : r.error()));
     }));
@@ -407,9 +394,9 @@ bool FacebookSdk::AppRequest(const std::string& message, const std::vector<std::
         return false;
     }
     std::string url =
-        dialogUrl_ + "?app_id=" + Encode(appId_) + "&message=" + Encode(message) +
-        "&redirect_uri=" + Encode("https://www.facebook.com/connect/login_success.html");
-    if (!to.empty()) url += "&to=" + Encode(Join(to, ","));
+        dialogUrl_ + "?app_id=" + UrlEncode(appId_) + "&message=" + UrlEncode(message) +
+        "&redirect_uri=" + UrlEncode("https://www.facebook.com/connect/login_success.html");
+    if (!to.empty()) url += "&to=" + UrlEncode(Join(to, ","));
     return openBrowser_ && openBrowser_(url);
 }
 
