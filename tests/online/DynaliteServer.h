@@ -149,6 +149,25 @@ class DynaliteServer {
         }                                                                    \
     } while (0)
 
+/// A test suite with one dynalite for all its tests: started before the first, stopped after
+/// the last. A test's SetUp still calls ZV_REQUIRE_DYNALITE() and checks server_.
+class DynaliteSuite : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!DynaliteServer::Installed()) return;
+        server_ = new DynaliteServer;
+        if (!server_->Start()) {
+            delete server_;
+            server_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    inline static DynaliteServer* server_ = nullptr;
+};
+
 inline AwsCredentials TestCredentials() {
     return {"AKIDEXAMPLE", "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY", "test-session-token"};
 }

@@ -15,20 +15,8 @@ using namespace testing_online;
 
 constexpr const char* kTable = "Scores";
 
-class DynamoDb : public testing::Test {
+class DynamoDb : public DynaliteSuite {
   protected:
-    static void SetUpTestSuite() {
-        if (!DynaliteServer::Installed()) return;
-        server_ = new DynaliteServer;
-        if (!server_->Start()) {
-            delete server_;
-            server_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
         ZV_REQUIRE_DYNALITE();
         ASSERT_NE(server_, nullptr) << "dynalite did not start";
@@ -47,12 +35,10 @@ class DynamoDb : public testing::Test {
         return {{"Level", {{"S", level}}}, {"Time", {{"N", std::to_string(time)}}}};
     }
 
-    static DynaliteServer* server_;
     HttpClient http_;
     std::function<void()> step_ = [this] { http_.Step(); };
     std::unique_ptr<DynamoDbClient> db_;
 };
-DynaliteServer* DynamoDb::server_ = nullptr;
 
 TEST_F(DynamoDb, WritesAndReadsWithLegacyFilters) {
     for (auto& item :

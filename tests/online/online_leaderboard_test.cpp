@@ -26,20 +26,8 @@ constexpr const char* kTable = "ZorvaneLeaderboard";
 
 struct RoutineHost : Behaviour {};
 
-class LeaderboardTableTest : public testing::Test {
+class LeaderboardTableTest : public DynaliteSuite {
   protected:
-    static void SetUpTestSuite() {
-        if (!DynaliteServer::Installed()) return;
-        server_ = new DynaliteServer;
-        if (!server_->Start()) {
-            delete server_;
-            server_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
         Log::SetQuiet(true);
         ZV_REQUIRE_DYNALITE();
@@ -118,13 +106,11 @@ class LeaderboardTableTest : public testing::Test {
         ASSERT_EQ(t.client().Sent(), count);
     }
 
-    static DynaliteServer* server_;
     Engine engine_;
     std::function<void()> step_ = [this] { engine_.Frame(); };
     std::unique_ptr<DynamoDbClient> admin_;
     Log::Capture log_;
 };
-DynaliteServer* LeaderboardTableTest::server_ = nullptr;
 
 using Ids = std::set<std::string>;
 using Board = std::map<int, std::set<std::string>>;
