@@ -5,6 +5,7 @@
 
 #include "engine/app/Settings.h"
 #include "engine/net/HttpClient.h"
+#include "platform/aws/CognitoCredentials.h"
 
 namespace zv {
 
@@ -38,9 +39,21 @@ const nlohmann::json& DynamoDbResult::Items() const {
 }
 
 DynamoDbClient::DynamoDbClient(AwsCredentials credentials, std::string endpoint, std::string region)
-    : signer_(std::move(credentials), std::move(region), "dynamodb"),
-      endpoint_(std::move(endpoint)) {
+    : signer_(std::move(credentials), region, "dynamodb"),
+      endpoint_(std::move(endpoint)),
+      region_(std::move(region)) {
     if (endpoint_.empty() || endpoint_.back() != '/') endpoint_ += '/';
+}
+
+DynamoDbClient::DynamoDbClient(CognitoCredentials& source, std::string endpoint, std::string region)
+    : DynamoDbClient(AwsCredentials{}, std::move(endpoint), std::move(region)) {
+    source_ = &source;
+}
+
+std::unique_ptr<DynamoDbClient> DynamoDbClient::FromSettings(CognitoCredentials& source) {
+    const Settings& s = Settings::Get();
+    return std::make_unique<DynamoDbClient>(source, s.String("aws.dynamodb_url"),
+                                            s.String("aws.region"));
 }
 
 std::unique_ptr<DynamoDbClient> DynamoDbClient::FromSettings(AwsCredentials credentials) {
@@ -50,13 +63,15 @@ std::unique_ptr<DynamoDbClient> DynamoDbClient::FromSettings(AwsCredentials cred
 }
 
 DynamoDbClient::~DynamoDbClient() {
+    *alive_ = false;
     for (auto& r : inFlight_)
         r->Cancel();
 }
 
 size_t DynamoDbClient::Pending() const {
-    return static_cast<size_t>(
-        std::count_if(inFlight_.begin(), inFlight_.end(), [](auto& r) { return !r->done(); }));
+    return waitingForCredentials_ +
+           static_cast<size_t>(std::count_if(inFlight_.begin(), inFlight_.end(),
+                                             [](auto& r) { return !r->done(); }));
 }
 
 DynamoDbResult DynamoDbClient::ParseAnswer(long status, const std::string& body,
@@ -87,6 +102,36 @@ DynamoDbResult DynamoDbClient::ParseAnswer(long status, const std::string& body,
 void DynamoDbClient::Send(const std::string& operation, const nlohmann::json& request,
                           Callback cb) {
     ++sent_;
+    if (!HttpClient::Current()) {
+        DynamoDbResult offline;
+        offline.message = "no network";
+        if (cb) cb(offline);
+        return;
+    }
+    if (!source_) {
+        SendSigned(signer_, operation, request.dump(), std::move(cb));
+        return;
+    }
+    ++waitingForCredentials_;
+    std::weak_ptr<bool> alive = alive_;
+    source_->GetCredentials([this, alive, operation, body = request.dump(),
+                             cb = std::move(cb)](const CognitoCredentialsResult& c) mutable {
+        if (alive.expired() || !*alive.lock()) return;
+        --waitingForCredentials_;
+        if (!c.ok) {
+            DynamoDbResult failed;
+            failed.error = c.error;
+            failed.message = "no credentials: " + c.message;
+            if (cb) cb(failed);
+            return;
+        }
+        SendSigned(SigV4Signer(c.credentials, region_, "dynamodb"), operation, std::move(body),
+                   std::move(cb));
+    });
+}
+
+void DynamoDbClient::SendSigned(const SigV4Signer& signer, const std::string& operation,
+                                std::string body, Callback cb) {
     HttpClient* http = HttpClient::Current();
     if (!http) {
         DynamoDbResult offline;
@@ -97,10 +142,10 @@ void DynamoDbClient::Send(const std::string& operation, const nlohmann::json& re
     HttpRequestOptions options;
     options.method = HttpMethod::Post;
     options.url = endpoint_;
-    options.body = request.dump();
+    options.body = std::move(body);
     options.headers = {{"Content-Type", "application/x-amz-json-1.0"},
                        {"X-Amz-Target", "DynamoDB_20120810." + operation}};
-    signer_.Sign(options, SigV4Signer::AmzDate(std::chrono::system_clock::now()));
+    signer.Sign(options, SigV4Signer::AmzDate(std::chrono::system_clock::now()));
 
     std::erase_if(inFlight_, [](auto& r) { return r->done(); });
     inFlight_.push_back(http->Send(std::move(options), [cb](const HttpRequest& r) {

@@ -11,6 +11,7 @@
 
 namespace zv {
 
+class CognitoCredentials;
 class HttpRequest;
 
 /// The outcome of one DynamoDB request.
@@ -57,8 +58,13 @@ class DynamoDbClient {
 
     /// `endpoint` is the service's base URL ("https://dynamodb.us-east-1.amazonaws.com").
     DynamoDbClient(AwsCredentials credentials, std::string endpoint, std::string region);
+    /// A client that signs with the temporary credentials of an identity, asked for before
+    /// every request (they are fetched when missing or about to expire). `source` must outlive
+    /// the client.
+    DynamoDbClient(CognitoCredentials& source, std::string endpoint, std::string region);
     /// A client for the endpoint and region of the settings ("aws.dynamodb_url", "aws.region").
     static std::unique_ptr<DynamoDbClient> FromSettings(AwsCredentials credentials);
+    static std::unique_ptr<DynamoDbClient> FromSettings(CognitoCredentials& source);
     ~DynamoDbClient();
     DynamoDbClient(const DynamoDbClient&) = delete;
     DynamoDbClient& operator=(const DynamoDbClient&) = delete;
@@ -83,7 +89,7 @@ class DynamoDbClient {
     /// Sends any operation ("Scan") with its JSON request.
     void Send(const std::string& operation, const nlohmann::json& request, Callback cb);
 
-    /// Requests sent and not yet answered.
+    /// Requests sent and not yet answered (including those waiting for credentials).
     size_t Pending() const;
     /// Requests sent since the client was made.
     size_t Sent() const { return sent_; }
@@ -93,10 +99,18 @@ class DynamoDbClient {
                                       const std::string& transportError);
 
   private:
+    void SendSigned(const SigV4Signer& signer, const std::string& operation, std::string body,
+                    Callback cb);
+
     SigV4Signer signer_;
     std::string endpoint_;
+    std::string region_;
+    CognitoCredentials* source_ = nullptr;
     std::vector<std::shared_ptr<HttpRequest>> inFlight_;
     size_t sent_ = 0;
+    size_t waitingForCredentials_ = 0;
+    // Answers of the credentials may arrive after the client is gone; they check this first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace zv
