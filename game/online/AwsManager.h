@@ -1,53 +1,144 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/online/LeaderboardTable.h"
+#include "game/online/Players.h"
 
 namespace zv {
 
-class LeaderboardTable;
-struct AwsCredentials;
+class CognitoCredentials;
+class CognitoDataset;
+class CognitoSyncClient;
+class FacebookSdk;
+struct FacebookDeviceCode;
+struct FacebookGraphResult;
+struct FacebookLoginResult;
 
-/// The online manager: Facebook sign-in, the cloud save and the leaderboard table. This build
-/// has no sign-in yet, so the player is always signed out and every online action is skipped,
-/// as it is for any player who is not connected.
+/// Where the leaderboard table client sends its requests.
+struct DynamoDbConfig {
+    std::string region;
+    std::string endpoint;
+};
+
+/// The online manager, one object for the whole run: signs the player in with Facebook, gets
+/// Cognito credentials for that login, keeps the progress in the synchronised dataset
+/// "playerInfo" (merged with the device's progress once, at the first sign-in on the device),
+/// pushes later changes of coins, balls, stars and unlocked levels, checks whether a newer
+/// version of the game exists, and carries the leaderboard table operations.
+///
+/// Everything is optional for play: a player who never signs in keeps the progress on the
+/// device only. Every answer of the services arrives on the main thread.
 class AwsManager : public Behaviour {
+  private:
+    // The leaderboard table holds the player's id, the friends and the rows; the fields below
+    // name them so that the rest of the game reads them from the manager.
+    LeaderboardTable table_;
+
   public:
     /// The manager of the run, set when it is created.
     static Ref<AwsManager> instance;
 
-    /// The player is signed in with Facebook.
+    /// Credentials of the identity pool with the Facebook login added; null before sign-in.
+    std::unique_ptr<CognitoCredentials> credentials;
+    /// The client that owns the synchronised datasets; null before sign-in.
+    std::unique_ptr<CognitoSyncClient> syncManager;
+    /// The open dataset "playerInfo" (owned by syncManager); null before sign-in.
+    CognitoDataset* playerInfo = nullptr;
+    /// The identity pool id ("region:guid"), from the settings.
+    std::string identityPoolId;
+    /// The Facebook user id of the current login.
+    std::string& fbId = table_.fbId;
+    /// The Facebook access token: kept in memory only, never logged or stored.
+    std::string fbToken;
+    std::string fbName;
+    std::string fbEmail;
+    /// The read permissions asked for at login.
+    const std::vector<std::string> perms{"public_profile", "email", "user_friends"};
+    /// Friends who also play, then the player's own id; filled once per sign-in.
+    std::vector<std::string>& friendsIds = table_.friendsIds;
+    /// Rows of the two leaderboards of the level on show.
+    std::vector<Players>& globalData = table_.globalData;
+    std::vector<Players>& friendsData = table_.friendsData;
+    /// A version check has been answered in this run.
+    bool updateCheck = false;
+    /// A Facebook login is active; refreshed every frame.
     bool fbConnected = false;
-
-    /// Puts the player's time for a level into the leaderboard table (signed in only).
-    void AddTimeToTable(int level, int time);
-    /// Moves the player's entry of a level to a better time (signed in only).
-    void UpdateExistingTimeOnTable(int level, int time);
-    /// Pushes stars and unlocked levels to the cloud save (signed in only).
-    void UpdateAwsPlayerInfo(int stars, int level);
-    /// Starts the Facebook sign-in.
-    void InitializeFb();
-    /// Fetches and shows the friends' leaderboard of a level; start it on the caller's object.
-    Routine GetFriendsLeaderboard(int level);
-
-    /// Makes the leaderboard table client for the signed-in player from the identity's
-    /// credentials, with the endpoint and region of the settings.
-    void InitializeDynamoDbClient(const AwsCredentials& credentials, const std::string& fbId);
-    /// Restores the player's own time of a level from the table (signed in only).
-    void ScanTable(int level);
-    /// The leaderboard table of the signed-in player; null before the client exists.
-    LeaderboardTable* table() { return table_.get(); }
+    /// Unlocked levels of the first-sign-in merge (the restore stops below it).
+    int& unlockedL = table_.unlockedL;
+    /// The leaderboard table client's configuration.
+    DynamoDbConfig dbConfig;
 
     AwsManager();
     ~AwsManager() override;
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
+    /// The social client of the run (login state, Graph requests, invitations).
+    FacebookSdk& facebook() { return *facebook_; }
+    /// The leaderboard table operations.
+    LeaderboardTable& table() { return table_; }
+
+    /// Starts the Facebook sign-in chain (only sends the app activation when the social client
+    /// was already initialised in this run).
+    void InitializeFb();
+    /// Starts one synchronisation of "playerInfo".
+    void Synchronize();
+    /// Pushes the coin count, when connected.
+    void UpdateAwsCoins();
+    /// Pushes the owned balls and the coin count, when connected.
+    void UpdateAwsBallsAndCoins();
+    /// Pushes stars and unlocked levels and uploads the times of levels finished since the
+    /// cloud's value was written; both arguments are ignored.
+    void UpdateAwsPlayerInfo(int stars, int levelCount);
+    /// The first upload of a new cloud player with `unlockedLevels` unlocked levels.
+    void FirstUpdateNewAwsPlayer(int unlockedLevels);
+    /// The first download of an existing cloud player.
+    void FirstUpdateExistingAwsPlayer();
+
+    /// Makes the leaderboard table client from the credentials, with the region and endpoint of
+    /// the settings.
+    void InitializeDynamoDbClient();
+    /// Puts the player's time for a level into the leaderboard table.
+    void AddTimeToTable(int level, int time);
+    /// Moves the player's entry of a level to a better time.
+    void UpdateExistingTimeOnTable(int level, int time);
+    /// Restores the player's own time of a level from the table.
+    void ScanTable(int level);
+    /// Fetches the friends' and then the global leaderboard of a level and shows the window;
+    /// start it on the caller's object.
+    Routine GetFriendsLeaderboard(int level);
+    void GetGlobalLeaderboard(int level);
+
+    /// Fires the scene's "end" transition, waits 1.5 s and loads "Start", so that every scene
+    /// object reads the restored progress again.
+    Routine ReloadGame();
+
   private:
-    std::unique_ptr<LeaderboardTable> table_;
+    void InitCallback();
+    void OnHideGame(bool isGameShown);
+    void AuthCallback(const FacebookLoginResult& result);
+    void GetFacebookInfo(const FacebookGraphResult& result);
+    void GetFriendsPlayingThisGame();
+    void CognitoInit();
+    void HandleSyncSuccess(CognitoDataset& sender);
+    void HandleSyncFailure(CognitoDataset& sender, const std::string& error);
+    void CheckGameVersion();
+    void FirstTimeUpdatePlayerData();
+    std::string CalculateStarsForAwsUpload(int unlockedLevels);
+    void CalculateStarsDownloadedFromAws(const std::string& stars);
+    void CalculateUnlockedBalls(const std::string& balls);
+    void ShowLoginCode(const FacebookDeviceCode& code);
+    void EndSignInWait();
+    // Runs `then` after a positive connectivity probe; nothing at all when offline.
+    void WhenConnected(std::function<void()> then);
+
+    std::unique_ptr<FacebookSdk> facebook_;
 };
 
 }  // namespace zv

@@ -59,6 +59,12 @@ std::vector<std::string> IdsOf(const json& item) {
 LeaderboardTable::LeaderboardTable(std::unique_ptr<DynamoDbClient> client, std::string fbId)
     : fbId(std::move(fbId)), client_(std::move(client)) {}
 
+bool LeaderboardTable::Ready() const {
+    if (client_) return true;
+    Log::Print("the leaderboard table has no client: nobody is signed in");
+    return false;
+}
+
 void LeaderboardTable::ScanOwnItem(const std::string& id, int level, DynamoDbClient::Callback cb) {
     client_->Scan(Table(),
                   {{Constants::LEVEL_ATTRIBUTE_ID, "EQ", S(std::to_string(level))},
@@ -69,6 +75,7 @@ void LeaderboardTable::ScanOwnItem(const std::string& id, int level, DynamoDbCli
 // ---- adding a time ----
 
 void LeaderboardTable::AddTimeToTable(int level, int time) {
+    if (!Ready()) return;
     client_->Scan(Table(),
                   {{Constants::LEVEL_ATTRIBUTE_ID, "EQ", S(std::to_string(level))},
                    {Constants::TIME_ATTRIBUTE_ID, "EQ", N(time)}},
@@ -118,6 +125,7 @@ void LeaderboardTable::AddNewUserToExistingTime(int level, int time) {
 // ---- moving to a better time ----
 
 void LeaderboardTable::UpdateExistingTimeOnTable(int level, int time) {
+    if (!Ready()) return;
     MoveTime(level, time, 1);
 }
 
@@ -219,12 +227,14 @@ void LeaderboardTable::UpdateItem(int level, int time, const json& key,
 // ---- restoring ----
 
 void LeaderboardTable::ScanTable(int level) {
+    if (!Ready()) return;
     ScanOwnItem(fbId, level, [this, level](const DynamoDbResult& r) {
+        // A failed scan stores no time, but the scan of the highest level still closes the
+        // window and reloads: the levels, stars and balls are restored already, and the
+        // window's dark background would otherwise stay over the game.
         if (!r.ok) {
             Log::Print(r.message);
-            return;
-        }
-        if (!r.Items().empty()) {
+        } else if (!r.Items().empty()) {
             if (auto t = TimeOf(r.Items().front()))
                 GamePrefs::SetInt("Level" + std::to_string(level) + "Time", *t);
         }
@@ -240,6 +250,7 @@ void LeaderboardTable::ScanTable(int level) {
 // ---- reading the leaderboards ----
 
 void LeaderboardTable::GetGlobalLeaderboard(int level) {
+    if (!Ready()) return;
     client_->Query(Table(), {{Constants::LEVEL_ATTRIBUTE_ID, "EQ", S(std::to_string(level))}}, 50,
                    [this, level](const DynamoDbResult& r) {
                        if (!r.ok) {
@@ -259,6 +270,7 @@ void LeaderboardTable::GetGlobalLeaderboard(int level) {
 }
 
 Routine LeaderboardTable::GetFriendsLeaderboard(int level) {
+    if (!Ready()) co_return;
     // The answer may come after this routine has ended (its object destroyed): the flag outlives
     // it.
     auto finished = std::make_shared<bool>(false);
@@ -302,6 +314,7 @@ Routine LeaderboardTable::GetFriendsLeaderboard(int level) {
 void LeaderboardTable::CheckGameVersion(const std::string& appVersion,
                                         std::function<void()> differs,
                                         std::function<void()> checked) {
+    if (!Ready()) return;
     client_->Scan(Table(), {{Constants::LEVEL_ATTRIBUTE_ID, "EQ", S("0")}},
                   [appVersion, differs, checked](const DynamoDbResult& r) {
                       if (!r.ok) {

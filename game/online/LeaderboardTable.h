@@ -28,6 +28,12 @@ class LeaderboardTable {
     static constexpr int kMoveAttempts = 3;
 
     LeaderboardTable(std::unique_ptr<DynamoDbClient> client, std::string fbId);
+    /// A table with no client yet (before sign-in): every request logs a line and does nothing.
+    LeaderboardTable() = default;
+
+    /// Gives the table its client (at sign-in); requests of an older client are cancelled.
+    void SetClient(std::unique_ptr<DynamoDbClient> client) { client_ = std::move(client); }
+    bool HasClient() const { return client_ != nullptr; }
 
     /// The signed-in player's Facebook id.
     std::string fbId;
@@ -63,9 +69,11 @@ class LeaderboardTable {
     void CheckGameVersion(const std::string& appVersion, std::function<void()> differs,
                           std::function<void()> checked);
 
+    /// The client; only valid when HasClient().
     DynamoDbClient& client() { return *client_; }
 
   private:
+    bool Ready() const;
     void AddNewTimeToTable(int level, int time);
     void AddNewUserToExistingTime(int level, int time);
     void MoveTime(int level, int time, int attempt);

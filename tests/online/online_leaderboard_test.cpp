@@ -368,28 +368,18 @@ TEST_F(LeaderboardTableTest, AFailedLookupLogsItsMessageAndWritesNothing) {
         2);
 }
 
-// The online manager sends nothing for a player who is not signed in.
-TEST_F(LeaderboardTableTest, TheManagerSkipsTableUpdatesWhenSignedOut) {
-    ASSERT_TRUE(Settings::Get().Set("aws.dynamodb_url", server_->Url()));
+// Before a sign-in the online manager's table has no client: its operations send nothing.
+TEST_F(LeaderboardTableTest, TheManagerSendsNothingBeforeSignIn) {
     GameObject* obj = engine_.world().CreateObject("AwsManager");
     AwsManager* manager = obj->AddComponent<AwsManager>();
-    manager->AddTimeToTable(7, 100);  // no client yet: nothing happens
-    manager->InitializeDynamoDbClient(TestCredentials(), "ann");
-    EXPECT_TRUE(log_.Contains("initializing DynamoDb client"));
-    ASSERT_NE(manager->table(), nullptr);
-    ASSERT_FALSE(manager->fbConnected);
     manager->AddTimeToTable(7, 100);
     manager->UpdateExistingTimeOnTable(7, 90);
     manager->ScanTable(7);
     obj->AddComponent<RoutineHost>()->StartRoutine(manager->GetFriendsLeaderboard(7));
     engine_.Frames(3);
-    EXPECT_EQ(manager->table()->client().Sent(), 0u);
-
-    manager->fbConnected = true;
-    manager->AddTimeToTable(7, 100);
-    Settle({manager->table()});
-    EXPECT_EQ(Items(7), (Board{{100, {"ann"}}}));
-    Settings::Get().Reset();
+    EXPECT_FALSE(manager->table().HasClient());
+    EXPECT_TRUE(Items(7).empty());
+    EXPECT_TRUE(log_.Contains("the leaderboard table has no client: nobody is signed in"));
 }
 
 }  // namespace
