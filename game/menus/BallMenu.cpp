@@ -20,13 +20,6 @@ std::string BallKey(int n) {
     return "ball" + std::to_string(n) + "Unlocked";
 }
 
-// The cloud copy of coins and bought skins; the online manager of this build has none yet, and
-// then the call is left out.
-template <class Manager>
-void UpdateCloudBalls(Manager* aws) {
-    if constexpr (requires { aws->UpdateAwsBallsAndCoins(); }) aws->UpdateAwsBallsAndCoins();
-}
-
 SelectBall* SkinOf(const Ref<GameObject>& obj) {
     return obj ? obj->GetComponent<SelectBall>() : nullptr;
 }
@@ -102,7 +95,7 @@ void BallMenu::UnlockBall() {
     GamePrefs::SetString(Constants::UNLOCKED_BALLS, unlockedBalls);
     GamePrefs::Checkpoint();
     AwsManager* aws = AwsManager::instance.get();
-    if (aws && aws->fbConnected) UpdateCloudBalls(aws);
+    if (aws && aws->fbConnected) aws->UpdateAwsBallsAndCoins();
 }
 
 void BallMenu::SetAllPressable() {

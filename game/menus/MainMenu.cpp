@@ -31,13 +31,6 @@ bool RewardReady() {
     return RewardTimer::instance && RewardTimer::instance->timer == 0;
 }
 
-// The leaderboard window's own board for a player who never signed in; the window of this build
-// has none yet, and then the call is left out.
-template <class Board>
-void ShowLeaderboardOf(Board* board, int level) {
-    if constexpr (requires { board->ShowLeaderboard(level); }) board->ShowLeaderboard(level);
-}
-
 }  // namespace
 
 bool MainMenu::LevelExists(int level) {
@@ -136,7 +129,7 @@ void MainMenu::OpenLeaderboard() {
     Leaderboard* board = Leaderboard::instance.get();
     if (board) board->ResetCamera();
     if (!signedInBefore) {
-        if (board) ShowLeaderboardOf(board, levelNumber);
+        if (board) board->ShowLeaderboard(levelNumber);
         return;
     }
     AdManager* ads = AdManager::instance.get();

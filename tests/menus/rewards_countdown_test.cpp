@@ -2,6 +2,8 @@
 // closed or in the background, the pause, and the first-run grant.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -163,8 +165,12 @@ TEST_F(CountdownTest, AnUnreadableMomentKeepsTheCountdownAndSaysWhy) {
     ASSERT_TRUE(engine->world().LoadSceneNow("Loading"));
     engine->Frames(1);
     EXPECT_EQ(RewardTimer::instance->timer, 0.f);
-    EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(log.Contains("yesterday"));
+    // One line says why (the online manager also starts with its own line).
+    auto lines = log.Lines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("yesterday") != std::string::npos; }),
+              1);
 }
 
 TEST_F(CountdownTest, ANewPlayerStartsOnDayOneWithABoostOfEachKind) {
