@@ -467,6 +467,15 @@ TEST_F(Account, TheVersionCheckShowsTheMenusUpdatePrompt) {
 }
 
 TEST_F(Account, FailuresEndTheChainWithTheirLine) {
+    // A build without a Facebook application: the social client cannot start.
+    Settings::Get().Set("facebook.app_id", std::string());
+    Leaderboard::instance->ResetCamera();
+    aws_->InitializeFb();
+    EXPECT_EQ(log_.Count("Failed to Initialize the Facebook SDK"), 1);
+    EXPECT_FALSE(Leaderboard::instance->leaderboardDB->activeSelf());
+    EXPECT_EQ(facebook_.Codes(), 0);
+    Settings::Get().Set("facebook.app_id", std::string(FakeFacebook::kAppId));
+
     // The player declines: signed out, and the waiting window goes away.
     facebook_.script = {"declined", "ok"};  // one answer per status poll
     Leaderboard::instance->ResetCamera();
