@@ -120,9 +120,14 @@ void AwsManager::InitializeFb() {
     Log::Print("initializing facebok");
     if (facebook_->IsInitialized()) {
         facebook_->ActivateApp();
-        // After a cancelled or expired login the sign-in buttons must still work: a new login
-        // starts when none is active or under way.
-        if (!facebook_->IsLoggedIn() && !facebook_->LoginInProgress())
+        // After a cancelled or expired login a sign-in button must still work: a new login
+        // starts when none is active or under way and the player pressed one (the buttons
+        // put the window up waiting first). The menu's own call at its start does not ask
+        // again, so a player who cancelled is not asked at every visit of the menu.
+        Leaderboard* board = Leaderboard::instance.get();
+        const bool buttonPressed =
+            board && board->leaderboardDB && board->leaderboardDB->activeSelf();
+        if (buttonPressed && !facebook_->IsLoggedIn() && !facebook_->LoginInProgress())
             facebook_->LogInWithReadPermissions(
                 perms, [this](const FacebookLoginResult& r) { AuthCallback(r); });
         return;

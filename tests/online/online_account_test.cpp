@@ -27,6 +27,7 @@
 #include "platform/aws/CognitoCredentials.h"
 #include "platform/aws/CognitoDataset.h"
 #include "platform/social/FacebookSdk.h"
+#include "support/MenuTestKit.h"
 
 namespace zv {
 namespace {
@@ -359,6 +360,7 @@ TEST_F(Account, ASecondUserOnTheDeviceGetsAFreshIdentityAndNoMerge) {
     engine_->Frame();
     facebook_.script = {"ok", "ok"};
     log_.Clear();
+    Leaderboard::instance->ResetCamera();  // the sign-in button
     SignIn();
     EXPECT_EQ(log_.Count("new user detected"), 1);
     EXPECT_EQ(GamePrefs::GetString("facebookId"), FakeFacebook::kUserId);
@@ -466,6 +468,29 @@ TEST_F(Account, TheVersionCheckShowsTheMenusUpdatePrompt) {
     EXPECT_TRUE(aws_->updateCheck);
 }
 
+// The player's way: the menu's Facebook button, the code panel, the code entered elsewhere, and
+// the waiting window gone once the device's progress is in the cloud.
+TEST_F(Account, SigningInFromTheMenuShowsTheCodeAndEndsWithTheWindowClosed) {
+    ASSERT_TRUE(engine_->world().LoadSceneNow("Start"));
+    engine_->Frames(2);
+    MainMenu* menu = engine_->world().FindObjectOfType<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->facebookButton && menu->facebookButton->activeInHierarchy());
+    menutest::TapObject(*engine_, menu->facebookButton.get());
+    Leaderboard* board = Leaderboard::instance.get();
+    ASSERT_TRUE(RunUntil([&] { return board->loginCodePanel->activeInHierarchy(); }));
+    EXPECT_TRUE(board->leaderboardDB->activeSelf());
+    EXPECT_FALSE(menu->facebookButton->activeSelf());
+
+    now_ += 5s;
+    ASSERT_TRUE(RunUntil([&] { return log_.Contains("first update new aws player"); }));
+    Settle();
+    EXPECT_TRUE(aws_->fbConnected);
+    EXPECT_FALSE(board->loginCodePanel->activeInHierarchy());
+    EXPECT_FALSE(board->leaderboardDB->activeSelf());
+    EXPECT_EQ(Cloud("unlockedLevels"), "1");
+}
+
 TEST_F(Account, FailuresEndTheChainWithTheirLine) {
     // A build without a Facebook application: the social client cannot start.
     Settings::Get().Set("facebook.app_id", std::string());
@@ -489,6 +514,13 @@ TEST_F(Account, FailuresEndTheChainWithTheirLine) {
 
     // The friends' list and the cloud fail: their lines, the friends stay as they were, the
     // device's progress is untouched and the merge waits for a synchronisation that works.
+    // The menu's own call at its next start asks nothing; a sign-in button asks again.
+    const int codes = facebook_.Codes();
+    aws_->InitializeFb();
+    Settle();
+    EXPECT_EQ(facebook_.Codes(), codes);
+    Leaderboard::instance->ResetCamera();
+
     facebook_.friendsFail = true;
     Settings::Get().Set("aws.cognito_sync_url", std::string("http://127.0.0.1:9"));
     log_.Clear();
