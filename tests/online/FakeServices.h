@@ -4,6 +4,7 @@
 // Identity stand-in issued and rejects any that does not match.
 #pragma once
 
+#include <cairo.h>
 #include <httplib.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,8 +60,8 @@ class LoopbackServer {
     std::thread thread_;
 };
 
-/// The Graph API: device login, its status poll (answered from a script), /me, /me/friends and
-/// the app activities edge.
+/// The Graph API: device login, its status poll (answered from a script), /me, /me/friends, the
+/// app activities edge, and profile pictures (the picture edge and the files it points at).
 class FakeFacebook : public LoopbackServer {
   public:
     static constexpr const char* kAppId = "4242";
@@ -132,6 +134,40 @@ class FakeFacebook : public LoopbackServer {
                 return Json(res, 400, Error("(#100) Missing permission user_friends", 100, 0));
             Json(res, 200, {{"data", {{{"name", "Bo"}, {"id", "20002"}}}}});
         });
+        // Profile pictures: the Graph edge answers where the picture lies, and "/pic/" serves
+        // it as a 160 x 160 PNG whose red channel is the id modulo 251.
+        server_.Get(
+            R"(/(\d+)/picture)", [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard lock(mutex_);
+                const std::string id = req.matches[1];
+                pictureQueries.push_back(id + "?type=" + req.get_param_value("type") +
+                                         "&height=" + req.get_param_value("height") +
+                                         "&width=" + req.get_param_value("width") +
+                                         "&redirect=" + req.get_param_value("redirect"));
+                if (req.get_param_value("access_token") != kUserToken)
+                    return Json(res, 400, Error("Invalid OAuth access token.", 190, 460));
+                if (pictureErrors.count(id))
+                    return Json(res, 400, Error("(#803) Some of the aliases do not exist", 803, 0));
+                Json(res, 200,
+                     {{"data",
+                       {{"height", 128},
+                        {"width", 128},
+                        {"is_silhouette", false},
+                        {"url", Url() + "/pic/" + id + ".png"}}}});
+            });
+        server_.Get(R"(/pic/(\d+)\.png)",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        const std::string id = req.matches[1];
+                        int delay = 0;
+                        {
+                            std::lock_guard lock(mutex_);
+                            if (auto it = pictureDelayMs.find(id); it != pictureDelayMs.end())
+                                delay = it->second;
+                        }
+                        if (delay > 0)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                        res.set_content(PicturePng(std::stoi(id) % 251), "image/png");
+                    });
         server_.Post(std::string("/") + kAppId + "/activities",
                      [this](const httplib::Request& req, httplib::Response& res) {
                          std::lock_guard lock(mutex_);
@@ -139,6 +175,24 @@ class FakeFacebook : public LoopbackServer {
                          Json(res, 200, {{"success", true}});
                      });
         Start();
+    }
+
+    static std::string PicturePng(int red) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 160);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, red / 255.0, 100 / 255.0, 200 / 255.0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        std::string png;
+        cairo_surface_write_to_png_stream(
+            surface,
+            [](void* out, const unsigned char* data, unsigned int n) {
+                static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+                return CAIRO_STATUS_SUCCESS;
+            },
+            &png);
+        cairo_surface_destroy(surface);
+        return png;
     }
 
     static nlohmann::json Error(const std::string& message, int code, int subcode) {
@@ -155,12 +209,22 @@ class FakeFacebook : public LoopbackServer {
         std::lock_guard lock(mutex_);
         return codes;
     }
+    std::vector<std::string> PictureQueries() {
+        std::lock_guard lock(mutex_);
+        return pictureQueries;
+    }
 
     size_t polls = 0;
     int codes = 0;
     std::string scope;
     std::vector<std::string> fields;
     std::vector<std::string> activations;
+    /// Ids whose picture edge answers a Graph error.
+    std::set<std::string> pictureErrors;
+    /// Ids whose picture file is served only after this many milliseconds.
+    std::map<std::string, int> pictureDelayMs;
+    /// Each picture edge request: "id?type=...&height=...&width=...&redirect=...".
+    std::vector<std::string> pictureQueries;
 };
 
 /// Cognito Identity: GetId gives an identity per GetId call, GetCredentialsForIdentity issues
