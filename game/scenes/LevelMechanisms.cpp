@@ -56,13 +56,13 @@ GameObject* Part(const std::string& name, Transform* parent, Vec2 at, float angl
 
 void BuildGear(Transform* hazards, const LevelData::Gear& g) {
     const Vec3 centre{g.position.x * U, g.position.y * U, 0};
-    // The gate's root carries its rhythm and holds both sides, so that hiding the root (as the
-    // hint's StopGear does with gates 1 and 2) takes every arm away, not only the rhythm.
-    GameObject* root = GameObject::Create("Gear " + std::to_string(g.id), hazards);
-    root->transform().SetLocalPosition(centre);
+    // Each side of the gate is one object, so that hiding the two sides removes the gate (the
+    // first gate's sides are "Left Gear" and "Right Gear", the names the hints look for).
     const std::string suffix = g.id == 1 ? "" : " " + std::to_string(g.id);
-    GameObject* sides[2] = {GameObject::Create("Left Gear" + suffix, &root->transform()),
-                            GameObject::Create("Right Gear" + suffix, &root->transform())};
+    GameObject* sides[2] = {GameObject::Create("Left Gear" + suffix, hazards),
+                            GameObject::Create("Right Gear" + suffix, hazards)};
+    for (GameObject* side : sides)
+        side->transform().SetLocalPosition(centre);
     const float reach = g.radius * U, scale = reach / kArmReach;
     const float upper = g.spacing * U / 2, lower = -upper;
     // The shut arms meet in the middle; each opens away from it. The right arms start pointing
@@ -89,6 +89,8 @@ void BuildGear(Transform* hazards, const LevelData::Gear& g) {
         bar->SetOffset({kBarLength / 2, 0});
         parts[i]->AddComponent<CircleCollider2D>()->SetRadius(kCogRadius);
     }
+    GameObject* root = GameObject::Create("Gear " + std::to_string(g.id), hazards);
+    root->transform().SetLocalPosition(centre);
     auto* gear = root->AddComponent<Gear>();
     gear->leftGear = parts[0];
     gear->rightGear = parts[1];

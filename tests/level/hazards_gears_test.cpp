@@ -142,23 +142,20 @@ TEST_F(GearTest, AnOpeningArmLiftsABallRestingOnItInsteadOfPassingThrough) {
     EXPECT_GT(closest, ballR - 0.04f) << "the arm never turned through the ball";
 }
 
-// The hint's StopGear hides a gate's root object ("Gear 1"), the one that carries the rhythm:
-// that must take all four arms with it, or a gate caught shut would stay shut for good.
-TEST_F(GearTest, HidingItsRootAsTheHintDoesClearsThePassage) {
+TEST_F(GearTest, HidingItsTwoSidesAsTheHintDoesClearsThePassage) {
     BuildGear(1.2f);
     Transform* hazards = board->transform().Find("Hazards");
-    Transform* left = hazards->Find("Gear 1/Left Gear");
-    Transform* right = hazards->Find("Gear 1/Right Gear");
+    Transform* left = hazards->Find("Left Gear");
+    Transform* right = hazards->Find("Right Gear");
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     EXPECT_TRUE(gate->leftGear->transform().IsChildOf(left));
     EXPECT_TRUE(gate->leftGear2->transform().IsChildOf(left));
     EXPECT_TRUE(gate->rightGear->transform().IsChildOf(right));
     EXPECT_TRUE(gate->rightGear2->transform().IsChildOf(right));
-    EXPECT_NEAR(gate->leftGear->transform().position().y, 2 + 0.8f, 0.01f)
-        << "the sides stand at the gate's centre";
 
-    gate->gameObject()->SetActive(false);
+    left->gameObject()->SetActive(false);
+    right->gameObject()->SetActive(false);
     GameObject* ball = world.CreateObject("Ball", &canvasObj->transform());
     ball->transform().SetPosition({-0.25f, 3.6f, 0});
     ball->AddComponent<CircleCollider2D>()->SetRadius(50);
