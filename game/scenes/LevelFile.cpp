@@ -331,6 +331,7 @@ LevelData ParseLevel(const json& root) {
     };
     bumpers("solution", d.solution);
     bumpers("hint", d.hint);
+    d.hintListed = Find(root, "hint") != nullptr;
     return d;
 }
 

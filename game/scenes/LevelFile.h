@@ -102,10 +102,11 @@ struct LevelData {
     /// switches dangers off keeps a solution that wins with them on, and a hint whose bumpers
     /// need them gone.
     std::vector<SolutionBumper> hint;
+    /// Whether the file lists "hint" at all: an empty list is a hint that places no bumper
+    /// (it only switches dangers off), while no list means the hint places `solution`.
+    bool hintListed = false;
 
-    const std::vector<SolutionBumper>& hintSolution() const {
-        return hint.empty() ? solution : hint;
-    }
+    const std::vector<SolutionBumper>& hintSolution() const { return hintListed ? hint : solution; }
 
     /// The top marker's board y.
     float topY() const { return screens == 2 ? 37.5f : 17.5f; }

@@ -49,6 +49,23 @@ TEST(LevelFile, AGoodFileReadsEveryField) {
     EXPECT_FALSE(d->solution[1].boardRelative);
 }
 
+// A hint that only switches dangers off lists no bumper, while the player's own solution
+// still needs some; an absent list means the hint places the solution.
+TEST(LevelFile, AnEmptyHintListPlacesNoBumperAndAnAbsentOnePlacesTheSolution) {
+    const std::string head = R"({"level": 25, "bumperCount": 2, "bumpersForTreeStar": 1,
+        "cup": {"position": [0, 2.6]}, "solution": [{"x": 1, "board": 9}])";
+    auto absent = LevelFile::Parse(head + "}", "level25.json");
+    auto empty = LevelFile::Parse(head + R"(, "hint": []})", "level25.json");
+    auto own = LevelFile::Parse(head + R"(, "hint": [{"x": -2, "world": 3}]})", "level25.json");
+    ASSERT_TRUE(absent && empty && own);
+    ASSERT_EQ(absent->hintSolution().size(), 1u);
+    EXPECT_FLOAT_EQ(absent->hintSolution()[0].x, 1);
+    EXPECT_TRUE(empty->hintSolution().empty());
+    ASSERT_EQ(own->hintSolution().size(), 1u);
+    EXPECT_FLOAT_EQ(own->hintSolution()[0].x, -2);
+    EXPECT_FALSE(own->hintSolution()[0].boardRelative);
+}
+
 TEST(LevelFile, AFaultIsRefusedWithOneLineNamingFileFieldAndFault) {
     struct Case {
         const char* json;
