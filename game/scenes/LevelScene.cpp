@@ -426,9 +426,11 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     for (int i = 1; i <= 6; ++i)
         if (Transform* t = b.hazards->transform().Find("Barrier " + std::to_string(i)))
             hintLevel->TeslaRef(i) = t->gameObject();
-    // A level's two gears are its gear gates 1 and 2, each with all its arms.
-    if (Transform* t = b.hazards->transform().Find("Gear 1")) hintLevel->leftGear = t->gameObject();
-    if (Transform* t = b.hazards->transform().Find("Gear 2"))
+    // The hint hides the first gate's two sides, arms and all; hiding the gate's rhythm alone
+    // would freeze its arms wherever they stood, shut or not.
+    if (Transform* t = b.hazards->transform().Find("Left Gear"))
+        hintLevel->leftGear = t->gameObject();
+    if (Transform* t = b.hazards->transform().Find("Right Gear"))
         hintLevel->rightGear = t->gameObject();
     for (const LevelData::SolutionBumper& s : d.hintSolution())
         hintLevel->solution.push_back({s.x, s.y, s.boardRelative});
