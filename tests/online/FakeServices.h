@@ -177,6 +177,9 @@ class FakeFacebook : public LoopbackServer {
         Start();
     }
 
+    // The handlers use the fields below: the server stops before they are gone.
+    ~FakeFacebook() override { Stop(); }
+
     static std::string PicturePng(int red) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 160);
         cairo_t* cr = cairo_create(surface);
