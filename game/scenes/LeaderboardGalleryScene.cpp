@@ -1,8 +1,8 @@
 // Review scenes for the leaderboard window, with sample rows and drawn profile pictures:
 // "LeaderboardGallery" shows the global table (12 rows, the player's own row green),
 // "LeaderboardGalleryFriends" the friends' table with the invite button, "LeaderboardGallerySignIn"
-// the friends' table of a player who is not signed in, "LeaderboardGalleryCode" the sign-in
-// code panel over the waiting window.
+// the friends' table of a player who is not signed in, "LeaderboardGalleryWaiting" the window
+// waiting for its data, "LeaderboardGalleryCode" the sign-in code panel over it.
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ namespace zv {
 
 namespace {
 
-enum class Page { Global, Friends, SignIn, Code };
+enum class Page { Global, Friends, SignIn, Waiting, Code };
 
 constexpr const char* kOwnId = "10001";
 
@@ -70,9 +70,9 @@ struct GallerySetup : Behaviour {
     void Start() override {
         Leaderboard* board = Leaderboard::instance.get();
         if (!board) return;
-        if (page == Page::Code) {
+        if (page == Page::Waiting || page == Page::Code) {
             board->ResetCamera();
-            board->ShowLoginCode("F7KQ-2MXA", "facebook.com/device");
+            if (page == Page::Code) board->ShowLoginCode("F7KQ-2MXA", "facebook.com/device");
             return;
         }
         board->ShowLeaderboard(7);
@@ -125,6 +125,8 @@ const int kFriends =
     RegisterScene("LeaderboardGalleryFriends", [](World& w) { Build(w, Page::Friends); });
 const int kSignIn =
     RegisterScene("LeaderboardGallerySignIn", [](World& w) { Build(w, Page::SignIn); });
+const int kWaiting =
+    RegisterScene("LeaderboardGalleryWaiting", [](World& w) { Build(w, Page::Waiting); });
 const int kCode = RegisterScene("LeaderboardGalleryCode", [](World& w) { Build(w, Page::Code); });
 
 }  // namespace
