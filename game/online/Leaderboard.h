@@ -51,6 +51,7 @@ class Leaderboard : public Behaviour {
     void ShowInternetMessage();
     /// Shows the sign-in code panel: the player visits `address` and enters `userCode`.
     void ShowLoginCode(const std::string& userCode, const std::string& address);
+    /// Hides the sign-in code panel.
     void HideLoginCode();
 
     /// A packed level time (minutes x 10000 + seconds x 100 + hundredths) as "m:ss:hh":
