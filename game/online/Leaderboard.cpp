@@ -203,7 +203,18 @@ void Leaderboard::BuildTable(Transform* root) {
     kit::AddText(inviteCaption, "Invite friends", 54, true, Color::White());
     invite->SetActive(false);
 
+    GameObject* emptyNote =
+        Label("Empty Note", &globalRows->transform(), {0, 0}, {760, 140}, "", 44, false, kPale);
+    {
+        auto* rt = kit::Rect(emptyNote);
+        rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+        rt->SetPivot({0.5f, 1});
+        rt->SetAnchoredPosition({0, -80});
+        emptyNote->SetActive(false);
+    }
+
     auto* anim = table->AddComponent<LeaderboardAnim>();
+    anim->globalEmptyNote = emptyNote->GetComponent<Text>();
     anim->globalContainer = globalRows;
     anim->friendContainer = friendRows;
     anim->fbLoginButton = login;

@@ -116,6 +116,12 @@ void LeaderboardAnim::OnEnable() {
             rt->SetAnchoredPosition({0, 0});
     ShowTable(false);
 
+    // An empty global table says why instead of showing a blank panel.
+    if (globalEmptyNote) {
+        globalEmptyNote->text = SignedIn() ? "No times on this level yet:\nbe the first!"
+                                           : "Sign in to see the fastest\ntimes of every player";
+        globalEmptyNote->gameObject()->SetActive(true);
+    }
     if (SignedIn()) {
         SetShown(fbLoginButton, false);
         OrderFriends();
@@ -202,6 +208,7 @@ void LeaderboardAnim::CreateGlobalLeaderboardEntry() {
     else
         globalPlayers.clear();
     Log::Print(std::to_string(globalPlayers.size()));
+    if (globalEmptyNote) globalEmptyNote->gameObject()->SetActive(globalPlayers.empty());
     BuildRows(GlobalTable());
 
     globalContainerSizeDelta = {0, ShownRows(globalPlayers) * kRowHeight};

@@ -39,6 +39,8 @@ class LeaderboardAnim : public Behaviour {
     Ref<GameObject> fbLoginButton;
     /// The invitation button, placed as one more row after the last friends' row.
     Ref<GameObject> fbInviteButton;
+    /// A line in the global table while it has no rows, saying why.
+    Ref<Text> globalEmptyNote;
     /// The window's close button.
     Ref<GameObject> closeLeaderboardButton;
     /// The switches to the friends' and the global table.

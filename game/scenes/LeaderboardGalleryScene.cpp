@@ -1,7 +1,8 @@
 // Review scenes for the leaderboard window, with sample rows and drawn profile pictures:
 // "LeaderboardGallery" shows the global table (12 rows, the player's own row green),
 // "LeaderboardGalleryFriends" the friends' table with the invite button, "LeaderboardGallerySignIn"
-// the friends' table of a player who is not signed in, "LeaderboardGalleryWaiting" the window
+// the friends' table of a player who is not signed in ("LeaderboardGallerySignedOut" the global
+// table seen first), "LeaderboardGalleryWaiting" the window
 // waiting for its data, "LeaderboardGalleryCode" the sign-in code panel over it.
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ namespace zv {
 
 namespace {
 
-enum class Page { Global, Friends, SignIn, Waiting, Code };
+enum class Page { Global, Friends, SignIn, SignedOut, Waiting, Code };
 
 constexpr const char* kOwnId = "10001";
 
@@ -85,7 +86,7 @@ struct GallerySetup : Behaviour {
                     image->sprite = Avatar(face++);
                     image->SetColor(Color::White());
                 }
-        if (page != Page::Global) anim->SwitchLeaderboard();
+        if (page != Page::Global && page != Page::SignedOut) anim->SwitchLeaderboard();
     }
 };
 
@@ -111,18 +112,20 @@ void Build(World& w, Page page) {
     for (int i = 0; i < 12; ++i)
         aws->globalData.emplace_back(i == 3 ? std::string(kOwnId) : std::to_string(30000 + i),
                                      times[i]);
-    if (page == Page::SignIn) {
+    if (page == Page::SignIn || page == Page::SignedOut) {
         aws->friendsData.clear();
         aws->globalData.clear();
     }
     if (auto* anim = board->leaderboardTable->GetComponent<LeaderboardAnim>())
-        anim->signedIn = [page] { return page != Page::SignIn; };
+        anim->signedIn = [page] { return page != Page::SignIn && page != Page::SignedOut; };
     w.CreateObject("Gallery Setup")->AddComponent<GallerySetup>()->page = page;
 }
 
 const int kGlobal = RegisterScene("LeaderboardGallery", [](World& w) { Build(w, Page::Global); });
 const int kFriends =
     RegisterScene("LeaderboardGalleryFriends", [](World& w) { Build(w, Page::Friends); });
+const int kSignedOut =
+    RegisterScene("LeaderboardGallerySignedOut", [](World& w) { Build(w, Page::SignedOut); });
 const int kSignIn =
     RegisterScene("LeaderboardGallerySignIn", [](World& w) { Build(w, Page::SignIn); });
 const int kWaiting =

@@ -123,10 +123,12 @@ class LeaderboardWindow : public testing::Test {
     GameObject* PlaceOf(const Ref<GameObject>& row) {
         return row->transform().children().at(0)->gameObject();
     }
+    // Rows and buttons shown in a container (the empty table's note is not a row).
     static size_t ActiveChildren(const Ref<GameObject>& o) {
         size_t n = 0;
         for (Transform* c : o->transform().children())
-            n += c->gameObject()->activeSelf() && !c->gameObject()->destroyed();
+            n += c->gameObject()->activeSelf() && !c->gameObject()->destroyed() &&
+                 c->gameObject()->name() != "Empty Note";
         return n;
     }
     // Whether `lines` appear in the log in this order, one after the other.
@@ -293,6 +295,10 @@ TEST_F(LeaderboardWindow, SignedOutShowsOnlyTheSignInButtonAndSignsInFromThere) 
     EXPECT_TRUE(board_->leaderboardTable->activeSelf());
     EXPECT_TRUE(anim_->globalContainer->activeSelf());
     EXPECT_EQ(ActiveChildren(anim_->globalContainer), 0u);
+    // The empty table says why it is empty.
+    ASSERT_TRUE(anim_->globalEmptyNote);
+    EXPECT_TRUE(anim_->globalEmptyNote->gameObject()->activeInHierarchy());
+    EXPECT_NE(anim_->globalEmptyNote->text.find("Sign in"), std::string::npos);
     EXPECT_FALSE(anim_->globalButton->interactable());
     EXPECT_TRUE(anim_->fbLoginButton->activeSelf());
     EXPECT_EQ(anim_->fbLoginButton->transform().parent(), &anim_->friendContainer->transform());
