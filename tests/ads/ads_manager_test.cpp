@@ -98,8 +98,11 @@ class Ads : public ::testing::Test {
 
     /// Frames until `done` holds, with a little real time for the loopback answers.
     template <class F>
+    // At least `frames` frames, and on a loaded machine as many more as ten seconds allow:
+    // the advert network answers over loopback in real time.
     bool RunUntil(F done, int frames = 600) {
-        for (int i = 0; i < frames; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int i = 0; i < frames || std::chrono::steady_clock::now() < deadline; ++i) {
             if (done()) return true;
             engine->Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
