@@ -481,11 +481,13 @@ TEST_F(Account, SigningInFromTheMenuShowsTheCodeAndEndsWithTheWindowClosed) {
     ASSERT_TRUE(RunUntil([&] { return board->loginCodePanel->activeInHierarchy(); }));
     EXPECT_TRUE(board->leaderboardDB->activeSelf());
     EXPECT_FALSE(menu->facebookButton->activeSelf());
+    EXPECT_EQ(engine_->world().timeScale(), 0.f);  // play pauses under the sign-in screen
 
     now_ += 5s;
     ASSERT_TRUE(RunUntil([&] { return log_.Contains("first update new aws player"); }));
     Settle();
     EXPECT_TRUE(aws_->fbConnected);
+    EXPECT_EQ(engine_->world().timeScale(), 1.f);
     EXPECT_FALSE(board->loginCodePanel->activeInHierarchy());
     EXPECT_FALSE(board->leaderboardDB->activeSelf());
     EXPECT_EQ(Cloud("unlockedLevels"), "1");
