@@ -1,6 +1,7 @@
 // The cost of a level frame: the simulation of a level in play, and a picture of it drawn by
-// the software renderer at the full 1080 x 1920 (the window's fallback when there is no GPU).
-// Prints `level_frame_us=T` and `software_draw_ms=T` as its last lines.
+// the software renderer at the full 1080 x 1920 (the window's fallback when there is no GPU),
+// and the frame that opens the leaderboard window on its fullest tables. Prints
+// `level_frame_us=T`, `software_draw_ms=T` and `leaderboard_open_ms=T` as its last lines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "game/core/Gameplay.h"
+#include "game/online/AwsManager.h"
+#include "game/online/Leaderboard.h"
+#include "game/online/LeaderboardAnim.h"
 #include "game/scenes/LevelFile.h"
 
 using namespace zv;
@@ -84,6 +88,45 @@ void BM_SoftwareDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftwareDraw)->Unit(benchmark::kMillisecond);
 
+/// The leaderboard window over the menu with its fullest tables: 101 global rows (a table shows
+/// no more) and 20 friends. Nobody is signed in to Facebook, so the picture requests end at
+/// once and nothing leaves the machine; the rows are built as for a signed-in player.
+struct FullLeaderboard {
+    Engine engine;
+    Leaderboard* board = nullptr;
+    FullLeaderboard() {
+        World& w = engine.world();
+        w.LoadSceneNow("Loading");
+        w.LoadSceneNow("Start");
+        engine.Frames(5);
+        AwsManager* aws = AwsManager::instance.get();
+        board = Leaderboard::instance.get();
+        aws->fbId = "10001";
+        if (auto* anim = board->leaderboardTable->GetComponent<LeaderboardAnim>())
+            anim->signedIn = [] { return true; };
+    }
+    // Opens the window on a level and runs the frame that shows it; then closes it again.
+    void OpenAndClose() {
+        AwsManager* aws = AwsManager::instance.get();
+        for (int i = 0; i < 101; ++i)
+            aws->globalData.emplace_back(std::to_string(20000 + i), 1200 + 37 * i);
+        for (int i = 0; i < 20; ++i)
+            aws->friendsData.emplace_back(std::to_string(30000 + i), 5000 - 91 * i);
+        board->ResetCamera();
+        board->ShowLeaderboard(7);
+        engine.Frame();
+        board->HideLeaderboard();
+        engine.Frame();
+    }
+};
+
+void BM_LeaderboardOpen(benchmark::State& state) {
+    FullLeaderboard lb;
+    for (auto _ : state)
+        lb.OpenAndClose();
+}
+BENCHMARK(BM_LeaderboardOpen)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,8 +139,12 @@ int main(int argc, char** argv) {
     auto r = Renderer::Offscreen(1080, 1920);
     r->Draw(play.engine.world());
     double draw = MedianMicros(30, [&] { r->Draw(play.engine.world()); }) / 1000.0;
+    FullLeaderboard lb;
+    lb.OpenAndClose();
+    double open = MedianMicros(20, [&] { lb.OpenAndClose(); }) / 1000.0;
     std::printf("busiest level: %d\n", n);
     std::printf("level_frame_us=%.1f\n", frame);
     std::printf("software_draw_ms=%.2f\n", draw);
+    std::printf("leaderboard_open_ms=%.2f\n", open);
     return 0;
 }
