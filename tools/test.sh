@@ -28,6 +28,6 @@ if [ -x build/bench/engine_bench ]; then
 fi
 if [ -x build/bench/game_bench ]; then
   data=$(mktemp -d)
-  ZORVANE_DATA_DIR="$data" build/bench/game_bench --benchmark_min_time=0.05 | tail -n 3
+  ZORVANE_DATA_DIR="$data" build/bench/game_bench --benchmark_min_time=0.05 | tail -n 4
   rm -rf "$data"
 fi
