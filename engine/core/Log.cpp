@@ -49,6 +49,12 @@ void Log::SetQuiet(bool quiet) {
     s.quiet = quiet;
 }
 
+bool Log::Quiet() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.quiet;
+}
+
 Log::Capture::Capture() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);

@@ -19,6 +19,7 @@ class Log {
 
     /// Silences standard error (the file and captures still get every line). Tests use it.
     static void SetQuiet(bool quiet);
+    static bool Quiet();
 
     /// Collects every line printed while it lives, for tests.
     class Capture {

@@ -135,6 +135,13 @@ LevelChecker::Result LevelChecker::Check(int level) {
         r.error = "the level file was refused";
         return r;
     }
+    // The game's own lines while it plays the level (the managers starting, adverts loading)
+    // would bury the report; they still reach the log file.
+    struct QuietPlay {
+        bool was = Log::Quiet();
+        QuietPlay() { Log::SetQuiet(true); }
+        ~QuietPlay() { Log::SetQuiet(was); }
+    } quiet;
     EngineOptions options;
     options.headless = true;
     options.seed = 2026;
