@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "game/core/Gameplay.h"
 #include "game/core/Win.h"
+#include "game/hazards/ElectricTimer.h"
 #include "game/hints/HintTable.h"
 #include "game/hints/Level.h"
 #include "game/scenes/LevelFile.h"
@@ -124,6 +125,12 @@ float LevelChecker::LongestCycle(const LevelData& d) {
         slide(g.slide);
         if (g.rotating && g.rotationZ != 0) cycle = std::max(cycle, 6.f / std::fabs(g.rotationZ));
     }
+    // A gear gate opens and shuts: each movement is a pause, then its arms' 108 degrees at
+    // `step` a frame. A barrier is dead for its delay, then live for its discharge.
+    for (const LevelData::Gear& g : d.gears)
+        if (g.step > 0) cycle = std::max(cycle, 2 * (g.pause + 108.f / g.step / 60.f));
+    for (const LevelData::Barrier& b : d.barriers)
+        cycle = std::max(cycle, b.delay + ElectricTimer::kLiveSeconds);
     return std::min(cycle, 20.f);
 }
 
