@@ -195,15 +195,25 @@ TEST_F(Account, TheSignInChainRunsInOrderAndKeepsTheTokenOutOfLogAndStore) {
     EXPECT_EQ(facebook_.scope, "public_profile,email,user_friends");
     EXPECT_EQ(facebook_.fields.back(), "name,email");
     EXPECT_EQ(aws_->friendsIds, (std::vector<std::string>{"20002", FakeFacebook::kUserId}));
-    EXPECT_EQ(LinesAmong({"initializing facebok", "loggin in", "facebook is logged in",
-                          "initializing cognito", "initializing DynamoDb client",
-                          "old user detected", "sinchronizing with aws", "got fb info",
-                          "got fb friends", "aws sync ok!!!", "checking Game Version"}),
-              (std::vector<std::string>{
-                  "initializing facebok", "loggin in", "facebook is logged in",
-                  "initializing cognito", "initializing DynamoDb client", "old user detected",
-                  "sinchronizing with aws", "got fb info", "got fb friends", "aws sync ok!!!",
-                  "sinchronizing with aws", "checking Game Version", "aws sync ok!!!"}));
+    // Up to the profile's answer the chain runs in one go, in this order; the friends' list,
+    // the synchronisations and the version check answer in whatever order the network gives.
+    EXPECT_EQ(
+        LinesAmong({"initializing facebok", "loggin in", "facebook is logged in",
+                    "initializing cognito", "initializing DynamoDb client", "old user detected",
+                    "sinchronizing with aws", "got fb info"}),
+        (std::vector<std::string>{"initializing facebok", "loggin in", "facebook is logged in",
+                                  "initializing cognito", "initializing DynamoDb client",
+                                  "old user detected", "sinchronizing with aws", "got fb info"}));
+    EXPECT_EQ(log_.Count("got fb friends"), 1);
+    // The first sync uploads and synchronises again; the version is checked after the first
+    // (and once more after the second when its answer had not come yet).
+    EXPECT_EQ(log_.Count("aws sync ok!!!"), 2);
+    EXPECT_EQ(log_.Count("sinchronizing with aws"), 2);
+    const std::vector<std::string> after = LinesAmong({"aws sync ok!!!", "checking Game Version"});
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after[0], "aws sync ok!!!");
+    EXPECT_EQ(after[1], "checking Game Version");
+    EXPECT_LE(log_.Count("checking Game Version"), 2);
     EXPECT_TRUE(log_.Contains("token expira la :"));
     EXPECT_TRUE(log_.Contains("Successfully synced for dataset: Dataset{name=playerInfo"));
     EXPECT_EQ(Cloud("facebookId"), FakeFacebook::kUserId);
@@ -463,7 +473,7 @@ TEST_F(Account, TheVersionCheckShowsTheMenusUpdatePrompt) {
     menu->updateG->SetActive(false);
     PutItem({{"Level", {{"S", "0"}}}, {"Time", {{"N", "0"}}}, {"Version", {{"S", "99.0"}}}});
     SignIn();
-    EXPECT_EQ(log_.Count("version not equal"), 1);
+    EXPECT_GE(log_.Count("version not equal"), 1);  // a second check may follow the upload's sync
     EXPECT_TRUE(menu->updateG->activeSelf());
     EXPECT_TRUE(aws_->updateCheck);
 }
