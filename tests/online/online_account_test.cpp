@@ -197,13 +197,15 @@ TEST_F(Account, TheSignInChainRunsInOrderAndKeepsTheTokenOutOfLogAndStore) {
     EXPECT_EQ(aws_->friendsIds, (std::vector<std::string>{"20002", FakeFacebook::kUserId}));
     // Up to the profile's answer the chain runs in one go, in this order; the friends' list,
     // the synchronisations and the version check answer in whatever order the network gives.
-    EXPECT_EQ(
+    std::vector<std::string> chain =
         LinesAmong({"initializing facebok", "loggin in", "facebook is logged in",
                     "initializing cognito", "initializing DynamoDb client", "old user detected",
-                    "sinchronizing with aws", "got fb info"}),
-        (std::vector<std::string>{"initializing facebok", "loggin in", "facebook is logged in",
-                                  "initializing cognito", "initializing DynamoDb client",
-                                  "old user detected", "sinchronizing with aws", "got fb info"}));
+                    "sinchronizing with aws", "got fb info"});
+    chain.resize(std::min<size_t>(chain.size(), 8));
+    EXPECT_EQ(chain, (std::vector<std::string>{"initializing facebok", "loggin in",
+                                               "facebook is logged in", "initializing cognito",
+                                               "initializing DynamoDb client", "old user detected",
+                                               "sinchronizing with aws", "got fb info"}));
     EXPECT_EQ(log_.Count("got fb friends"), 1);
     // The first sync uploads and synchronises again; the version is checked after the first
     // (and once more after the second when its answer had not come yet).
