@@ -165,6 +165,24 @@ void InnerShadow(cairo_t* cr, const Shape& shape, double dx, double dy, double w
     cairo_restore(cr);
 }
 
+Shape FramedPanel(cairo_t* cr, double w, double h, std::initializer_list<Stop> frame,
+                  std::initializer_list<Stop> body, double shadowDrop, double shadowSpread,
+                  double shadowAlpha, double rimAlpha) {
+    const double m = 18, r = 70;
+    Shape outer = [=](cairo_t* c) { RoundedRect(c, m, m, w - 2 * m, h - 2 * m - 6, r); };
+    SoftShadow(cr, outer, 0, shadowDrop, shadowSpread, shadowAlpha);
+    outer(cr);
+    SourceLinear(cr, 0, m, 0, h, frame);
+    cairo_fill(cr);
+    Rim(cr, outer, 4, 0, m, 0, h, {1, 1, 1}, rimAlpha, {0, 0, 0}, 0.3);
+    const double b = m + 20, br = r - 18;
+    Shape inner = [=](cairo_t* c) { RoundedRect(c, b, b, w - 2 * b, h - 2 * b - 6, br); };
+    inner(cr);
+    SourceLinear(cr, 0, b, 0, h - b, body);
+    cairo_fill(cr);
+    return inner;
+}
+
 void Rim(cairo_t* cr, const Shape& shape, double width, double x0, double y0, double x1, double y1,
          Rgb light, double lightAlpha, Rgb dark, double darkAlpha) {
     cairo_save(cr);

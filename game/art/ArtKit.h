@@ -82,6 +82,14 @@ void Twinkle(cairo_t* cr, double cx, double cy, double r, Rgb color, double alph
 /// light rim at the top-left and a dark outline.
 void SphereShade(cairo_t* cr, double cx, double cy, double r, double shade);
 
+/// The game's framed panel in a w x h box: a soft shadow (moved down by `shadowDrop`, spread
+/// over `shadowSpread`), a lit frame in the `frame` gradient and a rounded body inside it in the
+/// `body` gradient, both running top to bottom. Returns the body's shape, to clip what is drawn
+/// on it (header bands, speckles).
+Shape FramedPanel(cairo_t* cr, double w, double h, std::initializer_list<Stop> frame,
+                  std::initializer_list<Stop> body, double shadowDrop, double shadowSpread,
+                  double shadowAlpha, double rimAlpha = 0.8);
+
 /// Draws `shape` white with a soft dark drop below, the look of every button icon.
 void Icon(cairo_t* cr, const Shape& shape, Rgb shadow, double drop = 4);
 

@@ -138,19 +138,10 @@ void Medal(cairo_t* cr, double w, double h, Rgb light, Rgb base, Rgb dark) {
 
 // A rounded window: a lit purple frame round a deep night-blue body, a warm header band.
 void Window(cairo_t* cr, double w, double h, double band) {
-    const double m = 18, r = 70;
-    Shape frame = [=](cairo_t* c) { RoundedRect(c, m, m, w - 2 * m, h - 2 * m - 6, r); };
-    SoftShadow(cr, frame, 0, 10, 18, 0.7);
-    frame(cr);
-    SourceLinear(cr, 0, m, 0, h, {{0, Hex(0xb8acff)}, {0.5, Hex(0x7a68f0)}, {1, Hex(0x4a38b0)}});
-    cairo_fill(cr);
-    Rim(cr, frame, 4, 0, m, 0, h, {1, 1, 1}, 0.8, {0, 0, 0}, 0.3);
-    const double b = m + 20, br = r - 18;
-    Shape body = [=](cairo_t* c) { RoundedRect(c, b, b, w - 2 * b, h - 2 * b - 6, br); };
-    body(cr);
-    SourceLinear(cr, 0, b, 0, h - b,
-                 {{0, Hex(0x342a86)}, {0.5, Hex(0x2a2178)}, {1, Hex(0x1e165a)}});
-    cairo_fill(cr);
+    const double b = 38;  // the body's inset
+    Shape body =
+        FramedPanel(cr, w, h, {{0, Hex(0xb8acff)}, {0.5, Hex(0x7a68f0)}, {1, Hex(0x4a38b0)}},
+                    {{0, Hex(0x342a86)}, {0.5, Hex(0x2a2178)}, {1, Hex(0x1e165a)}}, 10, 18, 0.7);
     cairo_save(cr);
     body(cr);
     cairo_clip(cr);

@@ -15,19 +15,10 @@ const Rgb kGreen = Hex(0x3ccf5a);
 const Rgb kRibbon = Hex(0xffd447);
 
 void TablePanel(cairo_t* cr, double w, double h) {
-    const double m = 18, r = 70, band = 200;
-    Shape frame = [=](cairo_t* c) { RoundedRect(c, m, m, w - 2 * m, h - 2 * m - 6, r); };
-    SoftShadow(cr, frame, 0, 10, 16, 0.7);
-    frame(cr);
-    SourceLinear(cr, 0, m, 0, h, {{0, Hex(0xffe38a)}, {0.4, Hex(0xffb83a)}, {1, Hex(0xd8741a)}});
-    cairo_fill(cr);
-    Rim(cr, frame, 4, 0, m, 0, h, {1, 1, 1}, 0.9, {0, 0, 0}, 0.3);
-    const double b = m + 20, br = r - 18;
-    Shape body = [=](cairo_t* c) { RoundedRect(c, b, b, w - 2 * b, h - 2 * b - 6, br); };
-    body(cr);
-    SourceLinear(cr, 0, b, 0, h - b,
-                 {{0, Hex(0x3a2e8e)}, {0.5, Hex(0x2c237a)}, {1, Hex(0x1e1658)}});
-    cairo_fill(cr);
+    const double band = 200, b = 38;  // the title band's height, the body's inset
+    Shape body = FramedPanel(
+        cr, w, h, {{0, Hex(0xffe38a)}, {0.4, Hex(0xffb83a)}, {1, Hex(0xd8741a)}},
+        {{0, Hex(0x3a2e8e)}, {0.5, Hex(0x2c237a)}, {1, Hex(0x1e1658)}}, 10, 16, 0.7, 0.9);
     cairo_save(cr);
     body(cr);
     cairo_clip(cr);

@@ -372,20 +372,10 @@ void PillButton(cairo_t* cr, double w, double h, Rgb base) {
 }
 
 void Panel(cairo_t* cr, double w, double h) {
-    const double m = 18, r = 70, band = 190;
-    Shape frame = [=](cairo_t* c) { RoundedRect(c, m, m, w - 2 * m, h - 2 * m - 6, r); };
-    SoftShadow(cr, frame, 0, 8, 14, 0.65);
-    frame(cr);
-    SourceLinear(cr, 0, m, 0, h, {{0, Hex(0xb8acff)}, {0.5, Hex(0x7a68f0)}, {1, Hex(0x4a38b0)}});
-    cairo_fill(cr);
-    Rim(cr, frame, 4, 0, m, 0, h, {1, 1, 1}, 0.8, {0, 0, 0}, 0.3);
-    // The body inside the frame.
-    const double b = m + 20, br = r - 18;
-    Shape body = [=](cairo_t* c) { RoundedRect(c, b, b, w - 2 * b, h - 2 * b - 6, br); };
-    body(cr);
-    SourceLinear(cr, 0, b, 0, h - b,
-                 {{0, Hex(0x3a2e8e)}, {0.5, Hex(0x2c237a)}, {1, Hex(0x221a60)}});
-    cairo_fill(cr);
+    const double band = 190, b = 38;  // the header band's height, the body's inset
+    Shape body =
+        FramedPanel(cr, w, h, {{0, Hex(0xb8acff)}, {0.5, Hex(0x7a68f0)}, {1, Hex(0x4a38b0)}},
+                    {{0, Hex(0x3a2e8e)}, {0.5, Hex(0x2c237a)}, {1, Hex(0x221a60)}}, 8, 14, 0.65);
     // The header band across the top of the body.
     cairo_save(cr);
     body(cr);
