@@ -138,7 +138,13 @@ void AwsManager::InitializeFb() {
 void AwsManager::InitCallback() {
     if (!facebook_->IsInitialized()) {
         Log::Print("Failed to Initialize the Facebook SDK");
-        EndSignInWait();
+        // A player who pressed a sign-in button (the window waits) is told why nothing
+        // follows; the message closes the window when it has faded.
+        Leaderboard* board = Leaderboard::instance.get();
+        if (board && board->leaderboardDB && board->leaderboardDB->activeSelf())
+            board->ShowMessage(Leaderboard::kNoSignInText);
+        else
+            EndSignInWait();
         return;
     }
     Log::Print("loggin in");

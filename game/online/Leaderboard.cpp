@@ -127,9 +127,7 @@ void Leaderboard::BuildWindow() {
             cairo_fill(cr);
         });
         GameObject* words = kit::Ui("Message Text", &panel->transform(), {0, 0}, {780, 180});
-        Text* text =
-            kit::AddText(words, "No internet connection\nCheck your connection and try again", 52,
-                         true, Color::White());
+        Text* text = kit::AddText(words, kNoConnectionText, 52, true, Color::White());
         auto* message = panel->AddComponent<InternetMessage>();
         message->image = image;
         message->text = text;
@@ -323,7 +321,13 @@ void Leaderboard::LeaderboardTableActive() {
 }
 
 void Leaderboard::ShowInternetMessage() {
+    ShowMessage(kNoConnectionText);
+}
+
+void Leaderboard::ShowMessage(const std::string& text) {
     if (!internetMessage) return;
+    if (auto* message = internetMessage->GetComponent<InternetMessage>())
+        if (message->text) message->text->text = text;
     // Shown again while it fades: it starts over at full opacity.
     if (internetMessage->activeSelf()) internetMessage->SetActive(false);
     internetMessage->SetActive(true);

@@ -49,6 +49,13 @@ class Leaderboard : public Behaviour {
     void LeaderboardTableActive();
     /// Shows the no-connection message, which fades by itself.
     void ShowInternetMessage();
+    /// Shows another short message in the same way (it fades and closes the waiting window).
+    void ShowMessage(const std::string& text);
+
+    static constexpr const char* kNoConnectionText =
+        "No internet connection\nCheck your connection and try again";
+    static constexpr const char* kNoSignInText =
+        "Facebook sign-in is not available\nin this version of the game";
     /// Shows the sign-in code panel: the player visits `address` and enters `userCode`.
     void ShowLoginCode(const std::string& userCode, const std::string& address);
     /// Hides the sign-in code panel.

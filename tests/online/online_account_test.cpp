@@ -19,10 +19,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/core/GamePrefs.h"
 #include "game/menus/MainMenu.h"
 #include "game/online/AwsManager.h"
+#include "game/online/InternetMessage.h"
 #include "game/online/Leaderboard.h"
 #include "platform/aws/CognitoCredentials.h"
 #include "platform/aws/CognitoDataset.h"
@@ -511,7 +513,14 @@ TEST_F(Account, FailuresEndTheChainWithTheirLine) {
     Leaderboard::instance->ResetCamera();
     aws_->InitializeFb();
     EXPECT_EQ(log_.Count("Failed to Initialize the Facebook SDK"), 1);
-    EXPECT_FALSE(Leaderboard::instance->leaderboardDB->activeSelf());
+    // The player is told why nothing follows, and the message takes the window down.
+    Leaderboard* board = Leaderboard::instance.get();
+    ASSERT_TRUE(board->internetMessage->activeSelf());
+    EXPECT_EQ(board->internetMessage->GetComponent<InternetMessage>()->text->text,
+              Leaderboard::kNoSignInText);
+    engine_->Frames(3 * 60);
+    EXPECT_FALSE(board->leaderboardDB->activeSelf());
+    EXPECT_FALSE(board->internetMessage->activeSelf());
     EXPECT_EQ(facebook_.Codes(), 0);
     Settings::Get().Set("facebook.app_id", std::string(FakeFacebook::kAppId));
 
