@@ -183,6 +183,23 @@ Shape FramedPanel(cairo_t* cr, double w, double h, std::initializer_list<Stop> f
     return inner;
 }
 
+void HeaderBand(cairo_t* cr, double w, double b, double band) {
+    cairo_rectangle(cr, 0, 0, w, b + band);
+    SourceLinear(cr, 0, b, 0, b + band,
+                 {{0, Hex(0xff9a5a)}, {0.55, Hex(0xff6a6a)}, {1, Hex(0xe8487a)}});
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, b, w, band * 0.45);
+    SourceLinear(cr, 0, b, 0, b + band * 0.45, {{0, {1, 1, 1}, 0.35}, {1, {1, 1, 1}, 0.05}});
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, b + band, w, 5);
+    SetColor(cr, Hex(0x8a2250), 0.7);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, b + band + 5, w, 26);
+    SourceLinear(cr, 0, b + band + 5, 0, b + band + 31,
+                 {{0, Hex(0x0a0420), 0.35}, {1, Hex(0x0a0420), 0}});
+    cairo_fill(cr);
+}
+
 void Rim(cairo_t* cr, const Shape& shape, double width, double x0, double y0, double x1, double y1,
          Rgb light, double lightAlpha, Rgb dark, double darkAlpha) {
     cairo_save(cr);

@@ -90,6 +90,10 @@ Shape FramedPanel(cairo_t* cr, double w, double h, std::initializer_list<Stop> f
                   std::initializer_list<Stop> body, double shadowDrop, double shadowSpread,
                   double shadowAlpha, double rimAlpha = 0.8);
 
+/// The warm header band across the top of a framed panel's body, `band` high below the body's
+/// inset `b`, with its gloss, its seam and the shade it casts. Draw it clipped to the body.
+void HeaderBand(cairo_t* cr, double w, double b, double band);
+
 /// Draws `shape` white with a soft dark drop below, the look of every button icon.
 void Icon(cairo_t* cr, const Shape& shape, Rgb shadow, double drop = 4);
 

@@ -23,20 +23,7 @@ void TablePanel(cairo_t* cr, double w, double h) {
     body(cr);
     cairo_clip(cr);
     // The title band, a warm sunrise over the night-blue body.
-    cairo_rectangle(cr, 0, 0, w, b + band);
-    SourceLinear(cr, 0, b, 0, b + band,
-                 {{0, Hex(0xff9a5a)}, {0.55, Hex(0xff6a6a)}, {1, Hex(0xe8487a)}});
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, b, w, band * 0.45);
-    SourceLinear(cr, 0, b, 0, b + band * 0.45, {{0, {1, 1, 1}, 0.35}, {1, {1, 1, 1}, 0.05}});
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, b + band, w, 5);
-    SetColor(cr, Hex(0x8a2250), 0.7);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, b + band + 5, w, 26);
-    SourceLinear(cr, 0, b + band + 5, 0, b + band + 31,
-                 {{0, Hex(0x0a0420), 0.35}, {1, Hex(0x0a0420), 0}});
-    cairo_fill(cr);
+    HeaderBand(cr, w, b, band);
     Glow(cr, w / 2, h * 0.55, w * 0.6, Hex(0x6a5ae0), 0.22);
     Rng rng(7);
     for (int i = 0; i < 26; ++i) {
