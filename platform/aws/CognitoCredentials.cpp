@@ -43,25 +43,22 @@ void CognitoCredentials::AddLogin(const std::string& provider, const std::string
     auto it = logins_.find(provider);
     if (it != logins_.end() && it->second == token) return;
     logins_[provider] = token;
-    credentials_ = {};
-    expiration_ = {};
-    ++generation_;
-    if (request_) {
-        request_->Cancel();
-        request_.reset();
-        if (!waiting_.empty()) FetchId();
-    }
+    StartOver();
 }
 
 void CognitoCredentials::RemoveLogin(const std::string& provider) {
     if (logins_.erase(provider) == 0) return;
-    credentials_ = {};
-    expiration_ = {};
-    ++generation_;
+    StartOver();
 }
 
 void CognitoCredentials::ClearIdentityCache() {
     identityId_.clear();
+    StartOver();
+}
+
+// What was asked for changed: held credentials are dropped, and a fetch under way is sent
+// again for the callers waiting on it (its late answer would be for the old question).
+void CognitoCredentials::StartOver() {
     credentials_ = {};
     expiration_ = {};
     ++generation_;

@@ -78,6 +78,7 @@ class CognitoCredentials {
     void FetchId();
     void FetchCredentials();
     void Finish(const CognitoCredentialsResult& result);
+    void StartOver();
     std::string LoginsJson() const;
 
     std::string poolId_;
