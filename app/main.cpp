@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/LevelChecker.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Paths.h"
@@ -10,7 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/menus/Loader.h"
-#include "game/scenes/LevelChecker.h"
 
 using namespace zv;
 

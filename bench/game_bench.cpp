@@ -12,11 +12,11 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
-#include "game/core/Gameplay.h"
+#include "game/level/build/LevelFile.h"
+#include "game/level/play/Gameplay.h"
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"
 #include "game/online/LeaderboardAnim.h"
-#include "game/scenes/LevelFile.h"
 
 using namespace zv;
 

@@ -14,9 +14,9 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/core/Gameplay.h"
-#include "game/core/Win.h"
-#include "game/scenes/LevelFile.h"
+#include "game/level/build/LevelFile.h"
+#include "game/level/play/Gameplay.h"
+#include "game/level/play/Win.h"
 
 using namespace zv;
 

@@ -7,8 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
-#include "game/core/Timer.h"
-#include "game/hints/Level.h"
+#include "game/base/GameEvents.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/ads/RewardBasedVideoAd.h"
@@ -105,8 +104,7 @@ void AdManager::RequestBanner() {
 }
 
 void AdManager::ShowRewardBasedVideo() {
-    World& w = gameObject()->world();
-    if (Level* level = w.FindObjectOfType<Level>()) level->RewardHelp(level->methodToCall);
+    GameEvent<events::RewardedVideoShowing>::Send({});
     if (rewardBasedVideo && rewardBasedVideo->IsLoaded()) rewardBasedVideo->Show();
 }
 
@@ -140,9 +138,7 @@ void AdManager::HandleRewardBasedVideoOpened(const void*, const AdEventArgs&) {}
 void AdManager::HandleRewardBasedVideoStarted(const void*, const AdEventArgs&) {}
 
 void AdManager::HandleRewardBasedVideoRewarded(const void*, const AdEventArgs&) {
-    World& w = gameObject()->world();
-    if (Level* level = w.FindObjectOfType<Level>()) level->RewardHelp(level->methodToCall);
-    if (Timer* timer = w.FindObjectOfType<Timer>()) timer->time += 30.0f;
+    GameEvent<events::RewardedVideoRewarded>::Send({});
 }
 
 void AdManager::HandleRewardBasedVideoClosed(const void*, const AdEventArgs&) {

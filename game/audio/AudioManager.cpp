@@ -6,8 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/core/GamePrefs.h"
-#include "game/sounds/SoundBank.h"
+#include "game/audio/SoundBank.h"
+#include "game/base/GamePrefs.h"
+#include "game/base/GameSounds.h"
 
 namespace zv {
 
@@ -26,6 +27,13 @@ bool ReadSwitch(const std::string& key) {
 
 void AudioManager::Awake() {
     instance = this;
+    GameSounds::Connect(
+        [](const std::string& name) {
+            if (AudioManager* audio = AudioManager::instance) audio->Play(name);
+        },
+        [](const std::string& name) {
+            if (AudioManager* audio = AudioManager::instance) audio->Stop(name);
+        });
     gameObject()->world().KeepAcrossScenes(gameObject());
     for (Sound& s : sounds) {
         auto* source = gameObject()->AddComponent<AudioSource>();
@@ -51,7 +59,10 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        GameSounds::Connect({}, {});
+    }
 }
 
 Sound* AudioManager::Find(const std::string& name) {

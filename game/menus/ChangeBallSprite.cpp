@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
 
 namespace zv {
 

@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/GamePrefs.h"
 #include "game/menus/MainMenu.h"
 
 namespace zv {

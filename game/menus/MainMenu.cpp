@@ -8,8 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/Constants.h"
+#include "game/base/GameEvents.h"
+#include "game/base/GamePrefs.h"
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"
 #include "game/rewards/RewardTimer.h"
@@ -42,6 +43,10 @@ bool MainMenu::LevelPlayable(int level) {
 }
 
 void MainMenu::Start() {
+    GameEvent<events::UpdateAvailable>::Listen(this, [this](const auto&) { SetUpdateActive(); });
+    GameEvent<events::ReloadStarting>::Listen(this, [this](const auto&) {
+        if (loadingAnim) loadingAnim->SetTrigger("end");
+    });
     GamePrefs::SetString(UnlockKey(1), Constants::UNLOCKED);
     AwsManager* aws = AwsManager::instance.get();
     if (GamePrefs::GetString(Constants::FB_FIRST_LOGIN_DONE) == "true" && aws && !aws->fbConnected)

@@ -1,6 +1,6 @@
 #include "game/menus/MainMenuBall.h"
 
-#include "game/core/GamePrefs.h"
+#include "game/base/GamePrefs.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/MainMenu.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/ui/Text.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
 #include "game/menus/MainMenu.h"
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/GamePrefs.h"
 #include "game/menus/BallMenu.h"
 
 namespace zv {

@@ -1,7 +1,7 @@
 #include "game/menus/Shine.h"
 
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
 #include "game/menus/BallMenu.h"
 #include "game/menus/SelectBall.h"
 

@@ -12,10 +12,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/ads/AdManager.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
-#include "game/core/Gameplay.h"
-#include "game/menus/MainMenu.h"
+#include "game/base/Constants.h"
+#include "game/base/GameEvents.h"
+#include "game/base/GamePrefs.h"
+#include "game/level/play/Gameplay.h"
 #include "game/online/Leaderboard.h"
 #include "platform/aws/CognitoCredentials.h"
 #include "platform/aws/CognitoDataset.h"
@@ -101,8 +101,29 @@ void AwsManager::Awake() {
         if (Leaderboard* board = Leaderboard::instance.get()) board->HideLeaderboard();
     };
     table_.reloadGame = [this] { StartRoutine(ReloadGame()); };
+    ListenToLevels();
 
     Log::Print(std::to_string(GamePrefs::GetInt(Constants::TOTAL_UNLOCKED_LEVELS)));
+}
+
+void AwsManager::ListenToLevels() {
+    PlayerAccount::Provide(this, [this] { return instance.get() == this && fbConnected; });
+    // A level's first or better time goes to the table once signed in; level 1 is the tutorial.
+    GameEvent<events::BestTimeSet>::Listen(this, [this](const events::BestTimeSet& e) {
+        if (instance.get() != this || !fbConnected || e.level < 2) return;
+        if (e.first)
+            AddTimeToTable(e.level, e.time);
+        else
+            UpdateExistingTimeOnTable(e.level, e.time);
+    });
+    GameEvent<events::StarsScored>::Listen(this, [this](const events::StarsScored& e) {
+        if (instance.get() == this) UpdateAwsPlayerInfo(e.stars, e.level);
+    });
+    GameEvent<events::SignInRequested>::Listen(this, [this](const auto&) {
+        if (instance.get() != this) return;
+        if (Leaderboard* board = Leaderboard::instance.get()) board->ResetCamera();
+        InitializeFb();
+    });
 }
 
 void AwsManager::Update() {
@@ -380,8 +401,8 @@ void AwsManager::CalculateUnlockedBalls(const std::string& balls) {
 Routine AwsManager::ReloadGame() {
     Log::Print("reloading game");
     World& world = gameObject()->world();
-    if (MainMenu* menu = world.FindObjectOfType<MainMenu>()) {
-        if (menu->loadingAnim) menu->loadingAnim->SetTrigger("end");
+    // The menu plays its own leaving transition when it hears this; a level is told here.
+    if (GameEvent<events::ReloadStarting>::Send({}) > 0) {
     } else if (Gameplay* level = world.FindObjectOfType<Gameplay>()) {
         if (level->loadingAnimation) level->loadingAnimation->SetTrigger("end");
     }
@@ -446,9 +467,7 @@ void AwsManager::CheckGameVersion() {
     table_.CheckGameVersion(
         ZORVANE_VERSION,
         [self] {
-            if (!self) return;
-            if (MainMenu* menu = self->gameObject()->world().FindObjectOfType<MainMenu>())
-                menu->SetUpdateActive();
+            if (self) GameEvent<events::UpdateAvailable>::Send({});
         },
         [self] {
             if (self) self->updateCheck = true;

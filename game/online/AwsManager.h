@@ -76,6 +76,8 @@ class AwsManager : public Behaviour {
     AwsManager();
     ~AwsManager() override;
     void Awake() override;
+    /// Hears what level play announces: best times, stars, sign-in from a level.
+    void ListenToLevels();
     void Update() override;
     void OnDestroy() override;
 

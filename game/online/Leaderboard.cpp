@@ -15,11 +15,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
 #include "game/art/LeaderboardArt.h"
+#include "game/base/GameEvents.h"
+#include "game/base/SceneKit.h"
+#include "game/base/TimeText.h"
 #include "game/online/AwsManager.h"
 #include "game/online/InternetMessage.h"
 #include "game/online/LeaderboardAnim.h"
-#include "game/scenes/SceneKit.h"
 #include "platform/social/FacebookSdk.h"
 
 namespace zv {
@@ -61,6 +64,33 @@ void Leaderboard::Awake() {
     instance = this;
     if (!gameObject()->transform().parent()) gameObject()->world().KeepAcrossScenes(gameObject());
     BuildWindow();
+    GameEvent<events::NoConnection>::Listen(this, [this](const auto&) {
+        if (instance.get() == this) ShowInternetMessage();
+    });
+    GameEvent<events::LeaderboardRequested>::Listen(this,
+                                                    [this](const events::LeaderboardRequested& e) {
+                                                        if (instance.get() == this)
+                                                            OpenFromLevel(e.level);
+                                                    });
+}
+
+void Leaderboard::OpenFromLevel(int level) {
+    ResetCamera();
+    Ref<Leaderboard> self(this);
+    auto answer = [self, level](bool connected) {
+        Leaderboard* board = self.get();
+        if (!board) return;
+        if (connected) {
+            if (AwsManager* online = AwsManager::instance.get())
+                online->StartRoutine(online->GetFriendsLeaderboard(level));
+        } else {
+            board->ShowInternetMessage();
+        }
+    };
+    if (AdManager* ads = AdManager::instance.get())
+        StartRoutine(ads->CheckInternetConnection(answer));
+    else
+        answer(false);  // no probe in this run: nothing can be fetched
 }
 
 void Leaderboard::BuildWindow() {
@@ -344,11 +374,7 @@ void Leaderboard::HideLoginCode() {
 }
 
 std::string Leaderboard::CalculateIntToStringTime(int time) {
-    const int minutes = time / 10000;
-    const int seconds = (time / 100) % 100;
-    const int hundredths = time % 100;
-    auto twoDigits = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    return std::to_string(minutes) + ":" + twoDigits(seconds) + ":" + twoDigits(hundredths);
+    return PackedTimeText(time);
 }
 
 }  // namespace zv

@@ -65,6 +65,9 @@ class Leaderboard : public Behaviour {
     /// 10507 gives "1:05:07", 0 gives "0:00:00".
     static std::string CalculateIntToStringTime(int time);
 
+    /// A level asked for its table: the table once the probe answers, else the message.
+    void OpenFromLevel(int level);
+
     void Awake() override;
     void OnDestroy() override;
 

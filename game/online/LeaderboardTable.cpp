@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
 
 namespace zv {
 

@@ -6,9 +6,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
-#include "game/core/GameSounds.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
+#include "game/base/GameSounds.h"
 
 namespace zv {
 

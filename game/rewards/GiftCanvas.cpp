@@ -1,6 +1,7 @@
 #include "game/rewards/GiftCanvas.h"
 
 #include "engine/core/World.h"
+#include "game/base/GameEvents.h"
 
 namespace zv {
 
@@ -8,6 +9,9 @@ Ref<GiftCanvas> GiftCanvas::instance;
 
 void GiftCanvas::Awake() {
     instance = this;
+    GameEvent<events::GiftOffered>::Listen(this, [this](const auto&) {
+        if (instance.get() == this) EnableGift();
+    });
     if (!gameObject()->transform().parent()) gameObject()->world().KeepAcrossScenes(gameObject());
 }
 

@@ -1,7 +1,7 @@
 #include "game/rewards/GlassMove.h"
 
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
 #include "game/rewards/DailyReward.h"
 
 namespace zv {

@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
 #include "game/rewards/RewardClock.h"
 
 namespace zv {

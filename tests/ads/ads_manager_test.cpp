@@ -22,9 +22,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdManager.h"
-#include "game/core/Gameplay.h"
-#include "game/core/Timer.h"
-#include "game/hints/Level.h"
+#include "game/level/hints/Level.h"
+#include "game/level/play/Gameplay.h"
+#include "game/level/play/Timer.h"
 #include "game/online/Leaderboard.h"
 
 using namespace zv;

@@ -14,7 +14,7 @@
 #include "engine/prefs/Prefs.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/RollingBall.h"
-#include "game/sounds/SoundBank.h"
+#include "game/audio/SoundBank.h"
 
 using namespace zv;
 

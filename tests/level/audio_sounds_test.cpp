@@ -9,8 +9,8 @@
 #include <set>
 
 #include "engine/core/Log.h"
-#include "game/sounds/SoundBank.h"
-#include "game/sounds/Synth.h"
+#include "game/audio/SoundBank.h"
+#include "game/audio/Synth.h"
 
 using namespace zv;
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "engine/ui/RectTransform.h"
-#include "game/boosts/BoostRect.h"
-#include "game/core/Win.h"
+#include "game/level/boosts/BoostRect.h"
+#include "game/level/play/Win.h"
 #include "support/BoostSceneFixture.h"
 
 namespace zv::test {

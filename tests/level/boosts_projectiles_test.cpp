@@ -6,9 +6,9 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/boosts/Bomb.h"
-#include "game/boosts/BowlingBall.h"
-#include "game/sounds/SoundBank.h"
+#include "game/audio/SoundBank.h"
+#include "game/level/boosts/Bomb.h"
+#include "game/level/boosts/BowlingBall.h"
 #include "support/BoostSceneFixture.h"
 
 namespace zv::test {

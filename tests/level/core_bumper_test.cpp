@@ -4,8 +4,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
-#include "game/core/Bumper.h"
-#include "game/core/Level1.h"
+#include "game/level/play/Bumper.h"
+#include "game/level/tutorial/Level1.h"
 #include "support/LevelPlayFixture.h"
 
 namespace zv::test {

@@ -3,7 +3,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
-#include "game/core/Star.h"
+#include "game/level/play/Star.h"
 #include "game/online/Leaderboard.h"
 #include "support/LevelPlayFixture.h"
 

@@ -5,8 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
-#include "game/core/Ball.h"
-#include "game/core/Bumper.h"
+#include "game/level/play/Ball.h"
+#include "game/level/play/Bumper.h"
 #include "support/LevelPlayFixture.h"
 
 namespace zv::test {

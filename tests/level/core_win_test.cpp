@@ -5,7 +5,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/render/Drawable.h"
-#include "game/hazards/Fireworcks.h"
+#include "game/level/effects/Fireworcks.h"
 #include "support/LevelPlayFixture.h"
 
 namespace zv::test {

@@ -7,8 +7,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "game/audio/AudioManager.h"
-#include "game/hazards/Gear.h"
-#include "game/scenes/LevelMechanisms.h"
+#include "game/level/build/LevelMechanisms.h"
+#include "game/level/hazards/Gear.h"
 #include "support/LevelPlayFixture.h"
 
 namespace zv::test {

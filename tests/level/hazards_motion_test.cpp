@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
-#include "game/hazards/Saw.h"
-#include "game/hazards/SawContainer.h"
+#include "game/level/hazards/Saw.h"
+#include "game/level/hazards/SawContainer.h"
 #include "support/LevelPlayFixture.h"
 
 namespace zv::test {

@@ -9,12 +9,12 @@
 
 #include "engine/app/Engine.h"
 #include "game/ads/AdManager.h"
-#include "game/core/Bumper.h"
-#include "game/hazards/ElectricTimer.h"
-#include "game/hazards/SawContainer.h"
-#include "game/hints/HintTable.h"
-#include "game/hints/Level.h"
-#include "game/scenes/LevelFile.h"
+#include "game/level/build/LevelFile.h"
+#include "game/level/hazards/ElectricTimer.h"
+#include "game/level/hazards/SawContainer.h"
+#include "game/level/hints/HintTable.h"
+#include "game/level/hints/Level.h"
+#include "game/level/play/Bumper.h"
 #include "support/LevelPlayFixture.h"
 
 using namespace zv;

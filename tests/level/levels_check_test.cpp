@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "app/LevelChecker.h"
 #include "engine/core/Log.h"
-#include "game/scenes/LevelChecker.h"
-#include "game/scenes/LevelFile.h"
+#include "game/level/build/LevelFile.h"
 
 using namespace zv;
 

@@ -5,10 +5,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "game/audio/AudioManager.h"
-#include "game/core/LeftLid.h"
-#include "game/menus/ButtonScript.h"
-#include "game/menus/PauseScript.h"
-#include "game/menus/SoundSettings.h"
+#include "game/audio/SoundSettings.h"
+#include "game/base/ButtonScript.h"
+#include "game/level/play/LeftLid.h"
+#include "game/level/play/PauseScript.h"
 #include "support/LevelPlayFixture.h"
 
 namespace zv::test {

@@ -2,8 +2,8 @@
 // that only ever meets one phase of a gate or a barrier proves nothing about the others.
 #include <gtest/gtest.h>
 
-#include "game/scenes/LevelChecker.h"
-#include "game/scenes/LevelFile.h"
+#include "app/LevelChecker.h"
+#include "game/level/build/LevelFile.h"
 
 namespace zv {
 namespace {

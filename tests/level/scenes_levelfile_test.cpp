@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "game/scenes/LevelFile.h"
+#include "game/level/build/LevelFile.h"
 
 using namespace zv;
 

@@ -8,10 +8,10 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/hazards/Gear.h"
-#include "game/hints/Level.h"
-#include "game/scenes/LevelFile.h"
-#include "game/scenes/LevelScene.h"
+#include "game/level/build/LevelFile.h"
+#include "game/level/build/LevelScene.h"
+#include "game/level/hazards/Gear.h"
+#include "game/level/hints/Level.h"
 
 using namespace zv;
 

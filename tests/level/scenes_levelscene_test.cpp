@@ -7,8 +7,8 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
-#include "game/scenes/LevelFile.h"
-#include "game/scenes/LevelScene.h"
+#include "game/level/build/LevelFile.h"
+#include "game/level/build/LevelScene.h"
 
 using namespace zv;
 

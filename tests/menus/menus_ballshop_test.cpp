@@ -10,11 +10,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/GamePrefs.h"
 #include "game/menus/BallMenu.h"
+#include "game/menus/BallSkins.h"
 #include "game/menus/ChangeBallSprite.h"
 #include "game/menus/SelectBall.h"
-#include "game/scenes/BallSkins.h"
 #include "support/MenuTestKit.h"
 
 using namespace zv;

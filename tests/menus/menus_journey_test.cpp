@@ -5,12 +5,12 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/core/GamePrefs.h"
-#include "game/core/Gameplay.h"
-#include "game/core/Star.h"
-#include "game/core/Win.h"
+#include "game/base/GamePrefs.h"
+#include "game/level/build/LevelFile.h"
+#include "game/level/play/Gameplay.h"
+#include "game/level/play/Star.h"
+#include "game/level/play/Win.h"
 #include "game/menus/MainMenu.h"
-#include "game/scenes/LevelFile.h"
 #include "support/MenuTestKit.h"
 
 using namespace zv;

@@ -13,12 +13,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/GamePrefs.h"
+#include "game/level/build/LevelScene.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/Portrait.h"
-#include "game/scenes/LevelScene.h"
-#include "game/scenes/StartScene.h"
+#include "game/menus/StartScene.h"
 #include "support/MenuTestKit.h"
 
 using namespace zv;

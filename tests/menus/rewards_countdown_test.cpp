@@ -13,8 +13,8 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
 #include "game/rewards/RewardClock.h"
 #include "game/rewards/RewardTimer.h"
 

@@ -19,13 +19,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
-#include "game/core/Star.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
+#include "game/level/build/LevelFile.h"
+#include "game/level/play/Star.h"
 #include "game/rewards/Gift.h"
+#include "game/rewards/GiftBox.h"
 #include "game/rewards/GiftCanvas.h"
-#include "game/scenes/GiftBox.h"
-#include "game/scenes/LevelFile.h"
 
 namespace zv::test {
 namespace {

@@ -15,15 +15,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
 #include "game/rewards/BombMove.h"
 #include "game/rewards/BowlingMove.h"
 #include "game/rewards/CoinMove.h"
 #include "game/rewards/DailyReward.h"
+#include "game/rewards/DailyRewardPanel.h"
 #include "game/rewards/GlassMove.h"
 #include "game/rewards/RewardTimer.h"
-#include "game/scenes/DailyRewardPanel.h"
 
 namespace zv::test {
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/GamePrefs.h"
 #include "game/menus/MainMenu.h"
 #include "game/online/AwsManager.h"
 #include "game/online/InternetMessage.h"

@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/core/GamePrefs.h"
+#include "game/base/GamePrefs.h"
 #include "game/online/AwsManager.h"
 #include "game/online/LeaderboardTable.h"
 

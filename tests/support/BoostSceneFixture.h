@@ -14,12 +14,12 @@
 #include "engine/input/InputRouter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/boosts/Boost.h"
-#include "game/core/Constants.h"
-#include "game/core/GamePrefs.h"
-#include "game/core/Gameplay.h"
-#include "game/scenes/LevelFile.h"
-#include "game/scenes/LevelScene.h"
+#include "game/base/Constants.h"
+#include "game/base/GamePrefs.h"
+#include "game/level/boosts/Boost.h"
+#include "game/level/build/LevelFile.h"
+#include "game/level/build/LevelScene.h"
+#include "game/level/play/Gameplay.h"
 
 namespace zv::test {
 
