@@ -32,6 +32,7 @@ void BowlingBall::Start() {
 void BowlingBall::Update() {
     World& w = gameObject()->world();
     Transform& t = transform();
+    screenChange_.Resume(*gameObject());
     if (t.position().y < kViewBottom) {
         if (!scrollScreen && scrollContainer &&
             AtLowestScreen(scrollContainer->transform().position().y)) {
@@ -41,27 +42,16 @@ void BowlingBall::Update() {
             w.Destroy(gameObject());
             return;
         }
-        if (auto* rb = gameObject()->GetComponent<Rigidbody2D>();
-            rb && bodyRemovedFrame_ != w.frameCount()) {
-            w.Destroy(rb);
-            bodyRemovedFrame_ = w.frameCount();
-        }
+        screenChange_.Leave(*gameObject());
         scrollScreen = true;
     } else if (!scrollScreen) {
         return;
     }
     if (!scrollContainer) return;
     Transform& board = scrollContainer->transform();
+    if (screenChange_.Rise(w, board, t, kScreenChangeSpeed)) return;
     Vec3 boardPos = board.position();
     Vec3 ballPos = t.position();
-    if (boardPos.y < kViewBottom) {
-        const float rise = kScreenChangeSpeed * w.deltaTime();
-        boardPos.y += rise;
-        ballPos.y += rise;
-        board.SetPosition(boardPos);
-        t.SetPosition(ballPos);
-        return;
-    }
     // The last step overshoots by a fraction of a frame's rise: settle the board on its lowest
     // screen (the ball keeps its place on it), so that the floor's spikes line up with the
     // view's edge and count as the lowest screen's.
@@ -70,12 +60,7 @@ void BowlingBall::Update() {
     ballPos.y += settle;
     board.SetPosition(boardPos);
     t.SetPosition(ballPos);
-    // The removed body leaves at the frame's end; until then a second one would be refused.
-    if (bodyRemovedFrame_ == w.frameCount()) return;
-    if (!gameObject()->GetComponent<Rigidbody2D>())
-        gameObject()->AddComponent<Rigidbody2D>()->SetCollisionDetectionMode(
-            CollisionDetectionMode2D::Continuous);
-    bodyRemovedFrame_ = -1;
+    screenChange_.Arrive(*gameObject());
     scrollScreen = false;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/level/play/ScreenChange.h"
 
 namespace zv {
 
@@ -16,7 +17,7 @@ class BowlingBall : public Behaviour {
     bool scrollScreen = false;
 
     /// The view's lower edge and the board's height at its lowest screen.
-    static constexpr float kViewBottom = -10.f;
+    static constexpr float kViewBottom = ScreenChange::kViewBottom;
     /// Below this height a spike contact is a spike of the lowest screen's floor.
     static constexpr float kFloorSpikes = -8.f;
     static constexpr float kScreenChangeSpeed = 20.f;
@@ -26,7 +27,7 @@ class BowlingBall : public Behaviour {
     void OnCollisionEnter2D(const Collision2D& collision) override;
 
   private:
-    long bodyRemovedFrame_ = -1;
+    ScreenChange screenChange_;
 };
 
 }  // namespace zv

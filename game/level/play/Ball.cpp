@@ -40,18 +40,11 @@ void Ball::Update() {
     World& w = gameObject()->world();
     Transform& t = transform();
 
-    // A re-entry in the frame the old body was removed could not add the new one then.
-    if (bodyPending_ && !gameObject()->GetComponent<Rigidbody2D>()) {
-        gameObject()->AddComponent<Rigidbody2D>();
-        bodyPending_ = false;
-    }
+    screenChange_.Resume(*gameObject());
 
     if (t.position().y < kViewBottom) {
         if (fire) w.Destroy(fire.get());
-        if (auto* rb = gameObject()->GetComponent<Rigidbody2D>(); rb && bodyRemovedFrame_ < 0) {
-            w.Destroy(rb);
-            bodyRemovedFrame_ = w.frameCount();
-        }
+        screenChange_.Leave(*gameObject());
         scrollScreen = true;
     } else if (!scrollScreen) {
         return;
@@ -59,18 +52,10 @@ void Ball::Update() {
     if (!scrollContainer) return;
 
     Transform& board = scrollContainer->transform();
+    if (screenChange_.Rise(w, board, t, kScreenChangeSpeed)) return;
+
     scrollPosition = board.position();
     ballPosition = t.position();
-
-    if (scrollPosition.y < kViewBottom) {
-        const float rise = kScreenChangeSpeed * w.deltaTime();
-        scrollPosition.y += rise;
-        ballPosition.y += rise;
-        board.SetPosition(scrollPosition);
-        t.SetPosition(ballPosition);
-        return;
-    }
-
     scrollPosition.y = kViewBottom;
     if (right && !left)
         ballPosition.y = kReentryRight;
@@ -83,12 +68,7 @@ void Ball::Update() {
     t.SetPosition(ballPosition);
 
     fire = w.Instantiate(Constants::FIRE_PREFAB_PATH, t.parent());
-    // The removed body leaves at the frame's end; until then a second one would be refused.
-    if (bodyRemovedFrame_ == w.frameCount())
-        bodyPending_ = true;
-    else
-        gameObject()->AddComponent<Rigidbody2D>();
-    bodyRemovedFrame_ = -1;
+    screenChange_.Arrive(*gameObject());
     scrollScreen = false;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/level/play/ScreenChange.h"
 
 namespace zv {
 
@@ -22,7 +23,7 @@ class Ball : public Behaviour {
     bool right = false, left = false;
 
     /// The bottom edge of the view.
-    static constexpr float kViewBottom = -10.f;
+    static constexpr float kViewBottom = ScreenChange::kViewBottom;
     /// How fast the board and the frozen ball rise during a screen change, units per second.
     static constexpr float kScreenChangeSpeed = 50.f;
 
@@ -31,10 +32,7 @@ class Ball : public Behaviour {
     void OnCollisionEnter2D(const Collision2D& collision) override;
 
   private:
-    /// A rigid body that the screen change asked to remove this frame: a new one can be added
-    /// only once it is gone, at the frame's end.
-    bool bodyPending_ = false;
-    long bodyRemovedFrame_ = -1;
+    ScreenChange screenChange_;
 };
 
 }  // namespace zv
