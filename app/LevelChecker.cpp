@@ -1,9 +1,17 @@
 #include "app/LevelChecker.h"
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -209,13 +217,144 @@ LevelChecker::Result LevelChecker::Check(int level) {
     return r;
 }
 
+namespace {
+
+nlohmann::json ToJson(const LevelChecker::Result& r) {
+    return {{"level", r.level},
+            {"starts", r.starts},
+            {"wins", r.wins},
+            {"baseline_win", r.baselineWin},
+            {"hint_starts", r.hintStarts},
+            {"hint_wins", r.hintWins},
+            {"hint_stops_dangers_first", r.hintStopsDangersFirst},
+            {"danger_starts", r.dangerStarts},
+            {"danger_wins", r.dangerWins},
+            {"sim_seconds", r.simSeconds},
+            {"error", r.error}};
+}
+
+LevelChecker::Result FromJson(const nlohmann::json& j) {
+    LevelChecker::Result r;
+    r.level = j.at("level").get<int>();
+    r.starts = j.at("starts").get<int>();
+    r.wins = j.at("wins").get<int>();
+    r.baselineWin = j.at("baseline_win").get<bool>();
+    r.hintStarts = j.at("hint_starts").get<int>();
+    r.hintWins = j.at("hint_wins").get<int>();
+    r.hintStopsDangersFirst = j.at("hint_stops_dangers_first").get<bool>();
+    r.dangerStarts = j.at("danger_starts").get<int>();
+    r.dangerWins = j.at("danger_wins").get<int>();
+    r.simSeconds = j.at("sim_seconds").get<double>();
+    r.error = j.at("error").get<std::string>();
+    return r;
+}
+
+/// One level checked in a child process, its result on the way back through a pipe.
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;
+    size_t index = 0;
+    std::string answer;
+};
+
+/// Checks every level of `todo`, `jobs` at a time, each in a process of its own: an engine
+/// keeps state of its own per process (the current world, the managers' instances, the
+/// settings), so levels run side by side only as processes. The results come back in the
+/// order of `todo`, the same as one process gives.
+std::vector<LevelChecker::Result> CheckAll(const std::vector<int>& todo, int jobs) {
+    std::vector<LevelChecker::Result> results(todo.size());
+    if (jobs <= 1) {
+        for (size_t i = 0; i < todo.size(); ++i)
+            results[i] = LevelChecker::Check(todo[i]);
+        return results;
+    }
+    std::vector<Worker> running;
+    size_t next = 0;
+    auto failed = [&](size_t i, const std::string& why) {
+        results[i].level = todo[i];
+        results[i].error = why;
+    };
+    while (next < todo.size() || !running.empty()) {
+        while (next < todo.size() && static_cast<int>(running.size()) < jobs) {
+            int fds[2];
+            if (pipe(fds) != 0) {
+                failed(next++, "no pipe for its process");
+                continue;
+            }
+            std::fflush(nullptr);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(fds[0]);
+                const std::string answer = ToJson(LevelChecker::Check(todo[next])).dump();
+                const char* p = answer.data();
+                size_t left = answer.size();
+                while (left > 0) {
+                    const ssize_t n = write(fds[1], p, left);
+                    if (n <= 0) break;
+                    p += n;
+                    left -= static_cast<size_t>(n);
+                }
+                close(fds[1]);
+                std::fflush(nullptr);
+                _exit(0);
+            }
+            close(fds[1]);
+            if (pid < 0) {
+                close(fds[0]);
+                failed(next++, "its process could not start");
+                continue;
+            }
+            running.push_back({pid, fds[0], next++, {}});
+        }
+        // Reads whatever a worker has sent; a worker whose pipe closed is done.
+        std::vector<pollfd> polls;
+        for (const Worker& wk : running)
+            polls.push_back({wk.fd, POLLIN, 0});
+        if (poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) break;
+        for (size_t k = running.size(); k-- > 0;) {
+            if (!(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            Worker& wk = running[k];
+            char buf[4096];
+            const ssize_t n = read(wk.fd, buf, sizeof buf);
+            if (n > 0) {
+                wk.answer.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            close(wk.fd);
+            int status = 0;
+            waitpid(wk.pid, &status, 0);
+            const nlohmann::json j = nlohmann::json::parse(wk.answer, nullptr, false);
+            if (j.is_object() && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                results[wk.index] = FromJson(j);
+            else
+                failed(wk.index, WIFSIGNALED(status) ? "its process died of signal " +
+                                                           std::to_string(WTERMSIG(status))
+                                                     : "its process gave no result");
+            running.erase(running.begin() + static_cast<long>(k));
+        }
+    }
+    return results;
+}
+
+}  // namespace
+
 int LevelChecker::Run(const std::vector<int>& levels, bool json) {
     std::vector<int> todo = levels.empty() ? LevelFile::Available() : levels;
     nlohmann::json out = nlohmann::json::array();
     bool allPassed = !todo.empty();
     if (todo.empty()) Log::Print("check-levels: no level files found in " + LevelFile::Folder());
-    for (int n : todo) {
-        Result r = Check(n);
+
+    // ZORVANE_JOBS sets how many levels run side by side; every core by default.
+    int jobs = static_cast<int>(std::thread::hardware_concurrency());
+    if (const char* env = std::getenv("ZORVANE_JOBS")) jobs = std::atoi(env);
+    jobs = std::clamp(jobs, 1, std::max(1, static_cast<int>(todo.size())));
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<Result> results = CheckAll(todo, jobs);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    for (const Result& r : results) {
+        const int n = r.level;
         allPassed = allPassed && r.passed();
         nlohmann::json j = {{"level", r.level},
                             {"starts", r.starts},
@@ -244,10 +383,13 @@ int LevelChecker::Run(const std::vector<int>& levels, bool json) {
                         r.passed() ? "ok" : "FAILED", r.wins, r.starts,
                         r.baselineWin ? ", won without bumpers" : "", hint.c_str(), r.simSeconds,
                         r.error.empty() ? "" : ": ", r.error.c_str());
-            std::fflush(stdout);
         }
     }
     if (json) std::printf("%s\n", out.dump().c_str());
+    std::fflush(stdout);
+    // On standard error, so that --json stays one JSON document on standard output.
+    std::fprintf(stderr, "check-levels: %zu level%s in %.2f s, %d at a time\n", todo.size(),
+                 todo.size() == 1 ? "" : "s", took, jobs);
     return allPassed ? 0 : 1;
 }
 
