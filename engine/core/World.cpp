@@ -16,7 +16,7 @@ World::World() : previous_(g_current) {
 }
 
 World::~World() {
-    Clear();
+    ClearAtOnce();
     if (g_current == this) g_current = previous_;
 }
 
@@ -30,6 +30,7 @@ void World::Frames(int n) {
 }
 
 void World::Frame() {
+    Busy busy(*this, "a frame");
     g_current = this;
     unscaledDeltaTime_ = Time::kFrame;
     deltaTime_ = Time::kFrame * timeScale_;

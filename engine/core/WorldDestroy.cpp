@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+
 namespace zv {
 
 namespace {
@@ -15,6 +17,17 @@ void MarkDestroyed(GameObject* obj, std::vector<GameObject*>& out) {
 }  // namespace
 
 void World::Clear() {
+    if (busy_) {
+        Log::Print(std::string("Clear refused during ") + busy_ +
+                   ": call LoadScene, which replaces the scene at the frame's end (or Destroy, "
+                   "which removes one object there)");
+        return;
+    }
+    ClearAtOnce();
+}
+
+void World::ClearAtOnce() {
+    Busy busy(*this, "Clear");
     std::vector<GameObject*> all;
     for (auto& o : objects_)
         all.push_back(o.get());

@@ -55,16 +55,26 @@ void World::LoadScene(const std::string& name) {
 void World::ProcessSceneLoad() {
     if (!hasPendingScene_) return;
     hasPendingScene_ = false;
-    LoadSceneNow(pendingScene_);
+    LoadSceneAtOnce(pendingScene_);
 }
 
 bool World::LoadSceneNow(const std::string& name) {
+    if (busy_) {
+        Log::Print("LoadSceneNow(\"" + name + "\") refused during " + busy_ +
+                   ": call LoadScene(\"" + name + "\"), which loads it at the frame's end");
+        return false;
+    }
+    return LoadSceneAtOnce(name);
+}
+
+bool World::LoadSceneAtOnce(const std::string& name) {
     auto it = SceneRegistry().find(name);
     if (it == SceneRegistry().end()) {
         Log::Print("Scene \"" + name + "\" has no builder; staying in \"" + activeScene_ + "\"");
         return false;
     }
     SceneBuilder builder = it->second;  // a builder may register scenes
+    Busy busy(*this, "a scene load");
     for (Transform* root : std::vector<Transform*>(roots_))
         if (!root->gameObject()->survivesLoad_) Destroy(root->gameObject());
     timedDestroys_.erase(
