@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Check.h"
 #include "engine/core/Time.h"
 
 namespace zv {
@@ -60,6 +61,7 @@ void World::RunPhase(Phase p) {
 }
 
 int World::AddHook(Phase phase, Hook hook) {
+    if (!ZV_CHECK(hook, "AddHook needs a hook to run")) return 0;
     hooks_.push_back({nextHookId_, phase, std::move(hook)});
     return nextHookId_++;
 }

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Check.h"
+
 namespace zv {
 
 void World::StartRoutine(Behaviour* owner, Routine routine) {
     Routine::Handle h = routine.Release();
-    if (!h || !owner) {
+    if (!ZV_CHECK(owner, "StartRoutine needs the behaviour that owns the routine") ||
+        !ZV_CHECK(h, "StartRoutine was given an empty routine (started already, or moved from)")) {
         if (h) h.destroy();
         return;
     }
