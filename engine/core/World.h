@@ -33,7 +33,7 @@ using PrefabBuilder = std::function<GameObject*(World&)>;
 /// the frame's phases.
 ///
 /// One frame (Frame), in this order:
-///  1. the clock advances: 1/60 s of real time, that times the time scale of game time;
+///  1. the clock advances by 1/60 s of real time and by that times the time scale of game time;
 ///  2. Start of the behaviours made since the last frame, so that no event reaches a
 ///     behaviour before its Start;
 ///  3. Phase::Network: HTTP answers reach their callbacks and waiting routines;
@@ -183,6 +183,10 @@ class World {
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
   private:
+    // The parts live by job: World.cpp (the frame, hooks), WorldLifecycle.cpp (Awake to
+    // Update), WorldObjects.cpp (creating, the tag index, finding), WorldDestroy.cpp (the
+    // destroy queue, Clear), WorldScenes.cpp (the registries, scene loads, prefabs) and
+    // WorldRoutines.cpp.
     friend class GameObject;
     friend class Component;
     friend class Transform;
