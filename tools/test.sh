@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=$(nproc)
-# No game folder includes a folder above it (the build's link checks catch the calls).
+# Includes that cross a layer the wrong way: engine internals, the engine or platform reaching
+# up, a game folder including a folder above it (the build's link checks catch the calls).
+bash tools/check_includes.sh
 bash tools/check_game_layers.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null

@@ -31,6 +31,44 @@ using PrefabBuilder = std::function<GameObject*(World&)>;
 /// The scene graph and the frame loop: every object, the behaviours in creation order, the
 /// routines, deferred destroys and scene loads, the clock, and the engine systems hooked into
 /// the frame's phases.
+///
+/// One frame (Frame), in this order:
+///  1. the clock advances by 1/60 s of real time and by that times the time scale of game time;
+///  2. Start of the behaviours made since the last frame, so that no event reaches a
+///     behaviour before its Start;
+///  3. Phase::Network: HTTP answers reach their callbacks and waiting routines;
+///  4. Phase::Input: the queued pointer events are routed (OnPointerDown/Drag/Up, clicks);
+///  5. Phase::Physics: one physics step of the frame's game time (none at time scale 0), then
+///     the contact events (OnCollisionEnter2D/Exit2D);
+///  6. Start of the behaviours made in 3 to 5, then Update of every started, enabled behaviour
+///     on an active object, in creation order (one made during the updates waits for the next
+///     frame);
+///  7. Phase::Late: scroll views, layout, particles;
+///  8. the routines, in the order they were started: each one whose wait is over runs on to
+///     its next wait;
+///  9. Phase::Animation: the animators, and their animation events;
+/// 10. the destroys: timed ones that are due, then every queued one (OnDisable, OnDestroy),
+///     whose memory goes at once;
+/// 11. the pending scene load (LoadScene), if any;
+/// 12. Phase::EndOfFrame: the preferences commit, audio.
+/// Drawing happens between frames.
+///
+/// The lifecycle of a component:
+///  - Awake runs once, when the component first lives on an active object: at once from
+///    AddComponent, or, inside a batch (every scene and prefab builder runs in one), at the
+///    batch's end, once the builder has set its fields. OnEnable follows whenever it becomes
+///    enabled on an active object, OnDisable when it stops being so.
+///  - Start runs once, before the first Update (steps 2 and 6).
+///  - Destroy only marks: the object (its subtree with it) reads as destroyed at once, gets no
+///    more Update, and stays findable until step 10, where OnDestroy runs (for components that
+///    were ever awake) and the memory goes; weak handles (Ref) read null from then on.
+///  - A routine ends with the behaviour that started it and pauses while that is inactive.
+///  - Objects kept across scenes (KeepAcrossScenes) outlive every scene load; all others go in
+///    step 11, before the new scene's builder runs.
+///
+/// What may not happen during a frame: LoadSceneNow and Clear take every object apart at once,
+/// under the loops that walk them, so during a frame (and inside a scene load or Clear) they
+/// are refused with a log line; LoadScene is the call to make there.
 class World {
   public:
     World();
@@ -41,7 +79,8 @@ class World {
     /// The world in use (the last one made that is still alive).
     static World* Current();
 
-    /// Removes every object at once (their OnDestroy runs), survivors included.
+    /// Removes every object at once (their OnDestroy runs), survivors included. Between frames
+    /// only: during a frame it is refused with a log line (LoadScene replaces the scene there).
     void Clear();
 
     /// Runs one frame of 1/60 s real time (game time scaled by the time scale).
@@ -103,7 +142,9 @@ class World {
     /// Requests a scene; the load happens at the end of the frame. A name with no builder
     /// logs a line and the current scene stays.
     void LoadScene(const std::string& name);
-    /// Loads a scene at once (start-up and tests); false when it has no builder.
+    /// Loads a scene at once (start-up and tests); false when it has no builder. Between frames
+    /// only: during a frame or a scene load it is refused (false, with a log line naming
+    /// LoadScene, the call to make there).
     bool LoadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
     /// Creates an instance of a registered prefab; null (with a log line) when none is there.
@@ -142,6 +183,10 @@ class World {
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
   private:
+    // The parts live by job: World.cpp (the frame, hooks), WorldLifecycle.cpp (Awake to
+    // Update), WorldObjects.cpp (creating, the tag index, finding), WorldDestroy.cpp (the
+    // destroy queue, Clear), WorldScenes.cpp (the registries, scene loads, prefabs) and
+    // WorldRoutines.cpp.
     friend class GameObject;
     friend class Component;
     friend class Transform;
@@ -155,6 +200,8 @@ class World {
     void StepRoutines();
     void ProcessDestroys();
     void ProcessSceneLoad();
+    bool LoadSceneAtOnce(const std::string& name);
+    void ClearAtOnce();
     void DestroyNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
     GameObject* InstantiateWith(const std::string& path, Transform* parent,
@@ -192,6 +239,19 @@ class World {
     std::string activeScene_;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
+
+    // What the world is in the middle of ("a frame", "a scene load", "Clear"), null when idle:
+    // LoadSceneNow and Clear are refused then, since they would take objects apart under the
+    // loops that walk them.
+    const char* busy_ = nullptr;
+    struct Busy {
+        Busy(World& w, const char* what) : world(w), outer(w.busy_) { w.busy_ = what; }
+        ~Busy() { world.busy_ = outer; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        World& world;
+        const char* outer;
+    };
 
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
     double time_ = 0, unscaledTime_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -61,7 +62,11 @@ bool Collider2D::OverlapPoint(Vec2 world) const {
 
 void Collider2D::Awake() {
     physics_ = gameObject()->world().Service<PhysicsWorld>();
-    if (physics_) serial_ = physics_->Register(this);
+    if (!ZV_CHECK(physics_, "Collider2D on \"" + gameObject()->name() +
+                                "\" has no PhysicsWorld in its world: make the world's "
+                                "PhysicsWorld before its colliders; this one stays inert"))
+        return;
+    serial_ = physics_->Register(this);
 }
 
 void Collider2D::OnEnable() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -47,7 +48,10 @@ Rigidbody2D::~Rigidbody2D() {
 
 void Rigidbody2D::Awake() {
     physics_ = gameObject()->world().Service<PhysicsWorld>();
-    if (!physics_) return;
+    if (!ZV_CHECK(physics_, "Rigidbody2D on \"" + gameObject()->name() +
+                                "\" has no PhysicsWorld in its world: make the world's "
+                                "PhysicsWorld before its bodies; this one stays inert"))
+        return;
     for (Rigidbody2D* other : gameObject()->GetComponents<Rigidbody2D>())
         if (other != this && other->body()) {
             Log::Print("Rigidbody2D on " + gameObject()->name() +

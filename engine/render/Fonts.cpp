@@ -1,4 +1,4 @@
-#include "engine/render/Fonts.h"
+#include "engine/render/internal/Fonts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/internal/RenderContext.h"
 
 namespace zv {
 

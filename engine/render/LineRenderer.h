@@ -4,7 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Drawable.h"
-#include "engine/render/RenderContext.h"
+#include "engine/render/Vertex.h"
 
 namespace zv {
 

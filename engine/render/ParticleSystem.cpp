@@ -7,8 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystems.h"
-#include "engine/render/RenderContext.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/internal/RenderContext.h"
 
 namespace zv {
 

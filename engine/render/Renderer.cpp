@@ -14,10 +14,11 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
-#include "engine/render/Fonts.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteAtlas.h"
-#include "engine/render/TextCache.h"
+#include "engine/render/internal/Fonts.h"
+#include "engine/render/internal/RenderContext.h"
+#include "engine/render/internal/SpriteAtlas.h"
+#include "engine/render/internal/TextCache.h"
 
 namespace zv {
 
@@ -108,13 +109,37 @@ bool SoftwareCopyExMisplaced() {
 
 }  // namespace
 
+class Renderer::Context final : public RenderContext {
+  public:
+    explicit Context(Renderer& renderer) : r_(renderer) {}
+    void DrawSprite(const Sprite& sprite, const Affine2D& localToWorld, Rect rect,
+                    Color tint) override {
+        r_.DrawSprite(sprite, localToWorld, rect, tint);
+    }
+    void DrawRect(const Affine2D& localToWorld, Rect rect, Color color) override {
+        r_.DrawRect(localToWorld, rect, color);
+    }
+    void DrawText(const std::string& text, const TextStyle& style, const Affine2D& localToWorld,
+                  Rect rect, Color color) override {
+        r_.DrawText(text, style, localToWorld, rect, color);
+    }
+    void DrawTriangles(const Sprite* sprite, const std::vector<Vertex>& vertices,
+                       const Affine2D& localToWorld) override {
+        r_.DrawTriangles(sprite, vertices, localToWorld);
+    }
+
+  private:
+    Renderer& r_;
+};
+
 Renderer::Renderer(SDL_Renderer* renderer) : Renderer(renderer, nullptr) {}
 
 Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer),
       surface_(surface),
       atlas_(std::make_unique<SpriteAtlas>(renderer)),
-      text_(std::make_unique<TextCache>(renderer)) {
+      text_(std::make_unique<TextCache>(renderer)),
+      context_(std::make_unique<Context>(*this)) {
     SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
@@ -233,7 +258,7 @@ void Renderer::Visit(Transform& t) {
         }
     for (size_t i = 0; i < comps.size(); ++i)
         if (auto* d = dynamic_cast<Drawable*>(comps[i].get()); d && d->isActiveAndEnabled())
-            d->Draw(*this);
+            d->Draw(*context_);
     const auto& children = t.children();
     for (size_t i = 0; i < children.size(); ++i)
         Visit(*children[i]);

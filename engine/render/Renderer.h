@@ -3,29 +3,32 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/RenderContext.h"
+#include "engine/render/TextStyle.h"
+#include "engine/render/Vertex.h"
 
 namespace zv {
 
 class World;
+class Sprite;
 class Transform;
 class SpriteAtlas;
 class TextCache;
 
 /// Draws a world with SDL: clears to the main camera's background, visits the active objects
 /// in draw order (roots in order, each object before its children, children in sibling order)
-/// and lets every enabled drawable draw itself through this context. The SDL renderer's logical
-/// size is the 1080 x 1920 reference screen, so a window of any size letterboxes it at 9:16.
-class Renderer : public RenderContext {
+/// and lets every enabled drawable draw itself through it. The SDL renderer's logical size is
+/// the 1080 x 1920 reference screen, so a window of any size letterboxes it at 9:16.
+class Renderer {
   public:
     /// Draws into a window's renderer (not owned: destroy this Renderer before it).
     explicit Renderer(SDL_Renderer* renderer);
     /// A software renderer over a `width` x `height` surface: no window, no video subsystem
     /// needed. Null (with a log line) when it cannot be made.
     static std::unique_ptr<Renderer> Offscreen(int width, int height);
-    ~Renderer() override;
+    ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -49,17 +52,19 @@ class Renderer : public RenderContext {
     /// The offscreen surface (ARGB8888, rows from the top), null for a window.
     SDL_Surface* surface() const { return surface_; }
 
-    // RenderContext
-    void DrawSprite(const Sprite& sprite, const Affine2D& localToWorld, Rect rect,
-                    Color tint) override;
-    void DrawRect(const Affine2D& localToWorld, Rect rect, Color color) override;
-    void DrawText(const std::string& text, const TextStyle& style, const Affine2D& localToWorld,
-                  Rect rect, Color color) override;
-    void DrawTriangles(const Sprite* sprite, const std::vector<Vertex>& vertices,
-                       const Affine2D& localToWorld) override;
-
   private:
+    // The engine's drawing interface (internal/RenderContext.h) over this renderer: what the
+    // drawables get, kept out of the renderer's public face.
+    class Context;
+
     Renderer(SDL_Renderer* renderer, SDL_Surface* surface);
+    // What the drawables draw, through the context.
+    void DrawSprite(const Sprite& sprite, const Affine2D& localToWorld, Rect rect, Color tint);
+    void DrawRect(const Affine2D& localToWorld, Rect rect, Color color);
+    void DrawText(const std::string& text, const TextStyle& style, const Affine2D& localToWorld,
+                  Rect rect, Color color);
+    void DrawTriangles(const Sprite* sprite, const std::vector<Vertex>& vertices,
+                       const Affine2D& localToWorld);
     void UpdateScale();
     void Visit(Transform& t);
     // Draws `src` of `texture` over `rect` mapped by `m` (local to logical screen, y down).
@@ -70,6 +75,7 @@ class Renderer : public RenderContext {
     SDL_Surface* surface_ = nullptr;  // owned, with renderer_, in offscreen mode
     std::unique_ptr<SpriteAtlas> atlas_;
     std::unique_ptr<TextCache> text_;
+    std::unique_ptr<Context> context_;
     Affine2D worldToScreen_;
     float outputScale_ = 1;
     bool fixCopyExOffset_ = false;

@@ -1,4 +1,4 @@
-#include "engine/render/SpriteAtlas.h"
+#include "engine/render/internal/SpriteAtlas.h"
 
 #include <cairo.h>
 

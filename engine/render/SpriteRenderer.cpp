@@ -1,8 +1,8 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderContext.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/internal/RenderContext.h"
 
 namespace zv {
 

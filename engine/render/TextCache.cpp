@@ -1,7 +1,7 @@
-#include "engine/render/TextCache.h"
+#include "engine/render/internal/TextCache.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Fonts.h"
+#include "engine/render/internal/Fonts.h"
 
 namespace zv {
 

@@ -1,8 +1,8 @@
 #include "engine/ui/Image.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderContext.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/internal/RenderContext.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

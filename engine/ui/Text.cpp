@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/Fonts.h"
+#include "engine/render/internal/Fonts.h"
+#include "engine/render/internal/RenderContext.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zv {

@@ -3,7 +3,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Drawable.h"
-#include "engine/render/RenderContext.h"
+#include "engine/render/TextStyle.h"
 
 namespace zv {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/RenderContext.h"
+#include "engine/render/TextStyle.h"
 
 namespace zv {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/render/SpriteAtlas.h"
+#include "engine/render/internal/SpriteAtlas.h"
 #include "support/RenderFixture.h"
 
 namespace zv {

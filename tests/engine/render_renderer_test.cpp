@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine/render/Drawable.h"
-#include "engine/render/RenderContext.h"
+#include "engine/render/internal/RenderContext.h"
 #include "support/RenderFixture.h"
 
 namespace zv {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/render/Drawable.h"
-#include "engine/render/Fonts.h"
-#include "engine/render/RenderContext.h"
+#include "engine/render/internal/Fonts.h"
+#include "engine/render/internal/RenderContext.h"
 #include "support/RenderFixture.h"
 
 namespace zv {

@@ -3,38 +3,17 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/TextStyle.h"
+#include "engine/render/Vertex.h"
 
 namespace zv {
 
 class Sprite;
 
-/// Where a text block sits inside its rectangle (rows of three, top to bottom).
-// clang-format off
-enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
-};
-// clang-format on
-
-struct TextStyle {
-    float fontSize = 40;  ///< in canvas units
-    bool bold = false;
-    TextAnchor alignment = TextAnchor::MiddleCenter;
-};
-
-/// A vertex in the local space of the object being drawn; uv in [0, 1] of the sprite, (0, 0) at
-/// its lower-left corner, (1, 1) at its upper-right (values outside are clamped: a repeating
-/// texture is drawn as several pieces).
-struct Vertex {
-    Vec2 position;
-    Vec2 uv;
-    Color color;
-};
-
-/// What drawable components draw into. Positions are in the local units of `localToWorld`
-/// (canvas units for objects under a canvas); the context maps world to the screen through
-/// the main camera.
+/// What drawable components draw into: the engine's drawing interface between the renderer and
+/// its drawing components (images, labels, sprites, lines, particles). Positions are in the
+/// local units of `localToWorld` (canvas units for objects under a canvas); the context maps
+/// world to the screen through the main camera.
 class RenderContext {
   public:
     virtual ~RenderContext() = default;
