@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -239,10 +240,19 @@ void HttpClient::Step() {
     }
 
     // Callbacks run last, when the client's books are straight: they may start or cancel requests.
+    // They read answers from outside; one that throws all the same must not take the frame loop
+    // (and the game) down with it, nor keep the other answers of this step from their callers.
     for (auto& r : finished) {
         HttpCallback cb = std::move(r->callback_);
         r->callback_ = nullptr;
-        if (cb) cb(*r);
+        if (!cb) continue;
+        try {
+            cb(*r);
+        } catch (const std::exception& e) {
+            Log::Print("http: " + r->what_ + ": the answer's handler failed: " + e.what());
+        } catch (...) {
+            Log::Print("http: " + r->what_ + ": the answer's handler failed");
+        }
     }
 }
 

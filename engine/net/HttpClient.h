@@ -42,7 +42,8 @@ class HttpClient {
     std::shared_ptr<HttpRequest> Send(HttpRequestOptions options, Callback cb = nullptr);
 
     /// Advances every transfer and delivers the callbacks of those that finished. Callbacks may
-    /// start or cancel requests; a Step called from inside a callback does nothing.
+    /// start or cancel requests; a Step called from inside a callback does nothing. A callback
+    /// that throws logs one line and the exception goes no further.
     void Step();
 
     /// Timeouts for requests that do not set their own (defaults 5 s connect, 15 s total).
