@@ -28,7 +28,7 @@ AwsServiceError AwsServiceError::Parse(long status, const std::string& errorType
     if (!errorTypeHeader.empty()) e.name = Clean(errorTypeHeader);
     if (answer.IsObject()) {
         if (e.name.empty()) e.name = Clean(Text(answer, "code", "Code"));
-        if (e.name.empty()) e.name = Clean(Text(answer, "__type", "__type"));
+        if (e.name.empty()) e.name = Clean(answer.String("__type").value_or(""));
         e.message = Text(answer, "message", "Message");
     }
     if (e.message.empty())
