@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,6 +55,21 @@ class HttpClient {
     /// Requests started and not yet finished.
     size_t Pending() const { return pending_.size(); }
 
+    /// An answer made up by a stand-in instead of the network (see SetStandIn).
+    struct StandInAnswer {
+        long status = 200;
+        std::string body;
+        Headers headers;
+        /// A transport failure ("timeout") instead of an answer, when not empty.
+        std::string error;
+    };
+    using StandIn = std::function<StandInAnswer(const HttpRequestOptions& request)>;
+    /// Answers every request started afterwards from `standIn` instead of sending it: the
+    /// answer is delivered in the next Step, as a network's would be. For fuzzers that drive the
+    /// real clients with answers made from their input, far faster than any server. An empty
+    /// stand-in sends requests again.
+    void SetStandIn(StandIn standIn) { standIn_ = std::move(standIn); }
+
   private:
     friend class HttpRequest;
     void Drop(HttpRequest& request);
@@ -69,6 +85,9 @@ class HttpClient {
     std::unordered_map<HttpRequest*, std::shared_ptr<HttpRequest>> pending_;
     // Requests that failed before reaching the transport; Step reports them.
     std::vector<std::shared_ptr<HttpRequest>> failedAtStart_;
+    StandIn standIn_;
+    // Requests answered by the stand-in, delivered at the next Step.
+    std::vector<std::shared_ptr<HttpRequest>> answered_;
 };
 
 }  // namespace zv

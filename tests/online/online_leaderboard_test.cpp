@@ -314,10 +314,13 @@ TEST_F(LeaderboardTableTest, EveryWayOfTheFetchEndsInTheWindowOrTheFailure) {
         engine_.Frames(3);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(failed, c.failed);
-        if (c.hasClient) EXPECT_EQ(table.client().Sent(), c.sent);
+        if (c.hasClient) {
+            EXPECT_EQ(table.client().Sent(), c.sent);
+        }
         EXPECT_TRUE(table.friendsData.empty());
-        if (!c.hasClient)
+        if (!c.hasClient) {
             EXPECT_TRUE(log_.Contains("the leaderboard table has no client: nobody is signed in"));
+        }
     }
 }
 
