@@ -202,7 +202,10 @@ class ImageDecodeWorker {
         static ImageDecodeWorker worker;
         return worker;
     }
+    std::atomic<size_t> queued{0};
+
     void Queue(const std::shared_ptr<ImageDecodeJob>& job) {
+        ++queued;
         {
             std::lock_guard lock(mutex_);
             if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
@@ -231,6 +234,7 @@ class ImageDecodeWorker {
                 queue_.pop_front();
             }
             if (job) job->Run();
+            --queued;
         }
     }
 
@@ -240,6 +244,10 @@ class ImageDecodeWorker {
     bool stop_ = false;
     std::thread thread_;
 };
+
+size_t ImageDecodeJob::Queued() {
+    return ImageDecodeWorker::Get().queued.load();
+}
 
 std::shared_ptr<ImageDecodeJob> ImageDecodeJob::Start(std::string bytes) {
     auto job = std::make_shared<ImageDecodeJob>(std::move(bytes));

@@ -37,6 +37,9 @@ class ImageDecodeJob {
     /// Queues `bytes` for the worker.
     static std::shared_ptr<ImageDecodeJob> Start(std::string bytes);
 
+    /// Jobs queued and not yet finished or skipped by the worker (what a test waits out).
+    static size_t Queued();
+
     /// The worker has finished with it.
     bool done() const { return done_.load(std::memory_order_acquire); }
     /// Once done: the picture, or nullopt after one line that says why (logged here, on the
