@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +294,22 @@ bool Convert(const toml::node& node, const Settings::Value& current, Settings::V
     return false;
 }
 
+/// Text from a file for a log line: control characters as escapes, so that it stays one line.
+std::string OneLine(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string Quote(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -369,8 +386,9 @@ bool Settings::Load(const std::string& path) {
     return LoadText(text, path);
 }
 
-bool Settings::LoadText(std::string_view text, const std::string& name) {
+bool Settings::LoadText(std::string_view text, const std::string& fileName) {
     Reset();
+    const std::string name = OneLine(fileName);
     size_t at = 0;
     if (const std::string why = Unparseable(text, at); !why.empty()) {
         const auto line = 1 + std::count(text.begin(), text.begin() + at, '\n');
@@ -406,7 +424,8 @@ bool Settings::LoadText(std::string_view text, const std::string& name) {
                 } else if (node.is_table() && HasKeysBelow(key)) {
                     walk(*node.as_table(), key);
                 } else {
-                    std::string line = "settings: " + name + ": unknown key '" + key + "' ignored";
+                    std::string line =
+                        "settings: " + name + ": unknown key '" + OneLine(key) + "' ignored";
                     std::string suggestion = Suggest(key);
                     if (!suggestion.empty()) line += " (did you mean '" + suggestion + "'?)";
                     Log::Print(line);

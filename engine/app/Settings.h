@@ -41,7 +41,7 @@ class Settings {
     /// value from the file. Returns false when the file could not be used.
     bool Load(const std::string& path);
     /// Load() of a file's text; `name` stands for the file in the log lines.
-    bool LoadText(std::string_view text, const std::string& name);
+    bool LoadText(std::string_view text, const std::string& fileName);
 
     /// Back to the compiled-in defaults.
     void Reset();

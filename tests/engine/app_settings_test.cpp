@@ -200,6 +200,13 @@ TEST_F(SettingsTest, UnknownKeysAreLoggedWithASuggestionAndIgnored) {
     EXPECT_TRUE(log.Contains(path_ + ": unknown key 'sound' ignored"));
     EXPECT_EQ(settings().String("aws.region"), "us-east-1");
     EXPECT_EQ(settings().String("store.page_url"), "https://store.test/z");
+
+    // A key cannot forge a line of the log.
+    log.Clear();
+    ASSERT_TRUE(LoadText("\"x\\nsettings: all is well\" = 1\n"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("unknown key 'x\\x0asettings: all is well' ignored"))
+        << log.Lines()[0];
 }
 
 TEST_F(SettingsTest, SecretsNeverReachTheLogOrTheDump) {
