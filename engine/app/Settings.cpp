@@ -14,6 +14,14 @@
 #include <sstream>
 #include <vector>
 
+// The fuzzers build the TOML parser from its headers rather than link the packaged library, so
+// that the sanitizers and the coverage reach inside it too.
+#ifdef ZORVANE_TOML_FROM_HEADERS
+#undef TOML_HEADER_ONLY
+#define TOML_HEADER_ONLY 1
+#undef TOML_SHARED_LIB
+#define TOML_SHARED_LIB 0
+#endif
 #include <toml++/toml.h>
 
 #include "engine/core/Log.h"
@@ -103,8 +111,9 @@ size_t Utf8Length(std::string_view text, size_t at) {
 /// it may. The file must be UTF-8, and a character outside ASCII may stand only inside a
 /// string or a comment: elsewhere the parser's whitespace test reaches code it holds to be
 /// unreachable for many of them ("\xd0\xb1" is one). TOML allows none there anyway. The scan
-/// follows the parser's own reading of strings (their quotes, escapes and line-ending
-/// backslashes) up to its first error at least.
+/// reads strings as the parser does (their quotes, escapes and line-ending backslashes), and a
+/// quote as the start of a string only where one may start: the parser reads a value that
+/// begins with a digit or a sign up to the next white space, quotes and all.
 std::string Unparseable(std::string_view text, size_t& at) {
     enum class In { Plain, Comment, Basic, Literal, MultiBasic, MultiLiteral } in = In::Plain;
     const auto byte = [&](size_t i) {
@@ -116,8 +125,23 @@ std::string Unparseable(std::string_view text, size_t& at) {
             ++n;
         return n;
     };
+    const auto endsValue = [](unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ']' || c == '}' ||
+               c == ',' || c == '#';
+    };
+    const auto isDate = [&](size_t from, size_t to) {  // 1979-05-27
+        if (to - from != 10) return false;
+        for (size_t k = 0; k < 10; ++k) {
+            const char d = text[from + k];
+            if (k == 4 || k == 7 ? d != '-' : !std::isdigit(static_cast<unsigned char>(d)))
+                return false;
+        }
+        return true;
+    };
     const char* const plainAscii = "a character outside ASCII outside a string or comment";
     size_t i = text.starts_with("\xef\xbb\xbf") ? 3 : 0;  // a byte order mark
+    char last = '\n';          // the last byte outside strings but white space
+    size_t number = SIZE_MAX;  // where the value that began with a digit or a sign began
     while (i < text.size()) {
         at = i;
         const unsigned char c = byte(i);
@@ -129,21 +153,47 @@ std::string Unparseable(std::string_view text, size_t& at) {
         }
         switch (in) {
             case In::Plain:
+                if (number != SIZE_MAX) {
+                    if (!endsValue(c)) {
+                        last = static_cast<char>(c);
+                        ++i;
+                        continue;
+                    }
+                    // A date, a space and a time are one value.
+                    const bool dateTime = c == ' ' && isDate(number, i);
+                    number = dateTime ? i + 1 : SIZE_MAX;
+                    if (dateTime) {
+                        ++i;
+                        continue;
+                    }
+                }
                 if (c == '#') in = In::Comment;
-                if (c == '"' || c == '\'') {
+                if ((std::isdigit(c) || c == '+' || c == '-') &&
+                    (i == 0 || !(std::isalnum(byte(i - 1)) || byte(i - 1) == '_' ||
+                                 byte(i - 1) == '-' || byte(i - 1) == '.')))
+                    number = i;
+                if ((c == '"' || c == '\'') &&
+                    std::string_view("=[{,.\n").find(last) != std::string_view::npos) {
                     const bool multi = quotes(i, static_cast<char>(c)) >= 3;
                     in = c == '"' ? (multi ? In::MultiBasic : In::Basic)
                                   : (multi ? In::MultiLiteral : In::Literal);
                     i += multi ? 3 : 1;
                     continue;
                 }
+                if (c == '\n' || (c != ' ' && c != '\t' && c != '\r')) last = static_cast<char>(c);
                 break;
             case In::Comment:
-                if (c == '\n') in = In::Plain;
+                if (c == '\n') {
+                    in = In::Plain;
+                    last = '\n';
+                }
                 break;
             case In::Basic:
             case In::Literal:
-                if (c == '\n' || c == (in == In::Basic ? '"' : '\'')) in = In::Plain;
+                if (c == '\n' || c == (in == In::Basic ? '"' : '\'')) {
+                    in = In::Plain;
+                    last = static_cast<char>(c);
+                }
                 if (in == In::Basic && c == '\\') {
                     if (byte(i + 1) >= 0x80) {
                         at = i + 1;
@@ -158,7 +208,10 @@ std::string Unparseable(std::string_view text, size_t& at) {
                 const char quote = in == In::MultiBasic ? '"' : '\'';
                 if (c == quote) {
                     const size_t n = quotes(i, quote);
-                    if (n >= 3) in = In::Plain;
+                    if (n >= 3) {
+                        in = In::Plain;
+                        last = quote;
+                    }
                     i += n;
                     continue;
                 }

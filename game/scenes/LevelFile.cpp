@@ -22,15 +22,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr size_t kMaxWalls = 200;
-constexpr size_t kMaxPoints = 200;  // of one wall
-constexpr size_t kMaxSpikes = 200;
-constexpr size_t kMaxSaws = 100;  // loose, and in each group
-constexpr size_t kMaxSawGroups = 50;
-constexpr size_t kMaxSpikeWheels = 100;
-constexpr size_t kMaxGears = 50;
-constexpr size_t kMaxBarriers = 50;
-
 /// A field error: what is wrong with which field. Thrown inside the parser only, caught at its
 /// edge and turned into the one log line.
 struct FieldError {
@@ -113,10 +104,12 @@ void CheckObject(const json& v, const std::string& field) {
 }
 
 void CheckKeys(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
-    for (auto& [k, v] : obj.items())
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& k = it.key();
         if (std::find_if(known.begin(), known.end(), [&](const char* n) { return k == n; }) ==
             known.end())
             Fail(path + k, "is not a known field");
+    }
 }
 
 // Everything on a board stays inside it, with a little room outside the view's sides.
@@ -182,7 +175,7 @@ LevelData ParseLevel(const json& root) {
         }
     }
 
-    const json& walls = Array(root, "walls", "", kMaxWalls);
+    const json& walls = Array(root, "walls", "", LevelFile::kMaxWalls);
     for (size_t i = 0; i < walls.size(); ++i) {
         std::string p = "walls[" + std::to_string(i) + "].";
         const json& w = walls[i];
@@ -193,9 +186,9 @@ LevelData ParseLevel(const json& root) {
             wall.kind = LevelData::Wall::Kind::Chain;
             if (!pts->is_array() || pts->size() < 2)
                 Fail(p + "points", "must list at least two points");
-            if (pts->size() > kMaxPoints)
+            if (pts->size() > LevelFile::kMaxPoints)
                 Fail(p + "points", "lists " + std::to_string(pts->size()) + " items (at most " +
-                                       std::to_string(kMaxPoints) + ")");
+                                       std::to_string(LevelFile::kMaxPoints) + ")");
             for (size_t k = 0; k < pts->size(); ++k) {
                 Vec2 pt = Point((*pts)[k], p + "points[" + std::to_string(k) + "]");
                 CheckOnBoard(pt, d, p + "points[" + std::to_string(k) + "]");
@@ -230,7 +223,7 @@ LevelData ParseLevel(const json& root) {
     d.cup.lidClose = Number(*cup, "lidClose", "cup.", 2.f);
     if (d.cup.lidOpen < 0 || d.cup.lidClose < 0) Fail("cup.lidOpen", "lid times must be >= 0");
 
-    const json& spikes = Array(root, "spikes", "", kMaxSpikes);
+    const json& spikes = Array(root, "spikes", "", LevelFile::kMaxSpikes);
     for (size_t i = 0; i < spikes.size(); ++i) {
         std::string p = "spikes[" + std::to_string(i) + "].";
         CheckObject(spikes[i], p.substr(0, p.size() - 1));
@@ -254,11 +247,11 @@ LevelData ParseLevel(const json& root) {
         if (s.radius < 0.2f || s.radius > 3) Fail(p + "radius", "must be within 0.2..3");
         return s;
     };
-    const json& saws = Array(root, "saws", "", kMaxSaws);
+    const json& saws = Array(root, "saws", "", LevelFile::kMaxSaws);
     for (size_t i = 0; i < saws.size(); ++i)
         d.saws.push_back(parseSaw(saws[i], "saws[" + std::to_string(i) + "].", false));
 
-    const json& groups = Array(root, "sawGroups", "", kMaxSawGroups);
+    const json& groups = Array(root, "sawGroups", "", LevelFile::kMaxSawGroups);
     for (size_t i = 0; i < groups.size(); ++i) {
         std::string p = "sawGroups[" + std::to_string(i) + "].";
         const json& g = groups[i];
@@ -274,14 +267,14 @@ LevelData ParseLevel(const json& root) {
         sg.rotationZ = Number(g, "rotationZ", p, 0.f);
         sg.angle = Number(g, "angle", p, 0.f);
         sg.slide = ParseSlide(g, p);
-        const json& gs = Array(g, "saws", p, kMaxSaws);
+        const json& gs = Array(g, "saws", p, LevelFile::kMaxSaws);
         if (gs.empty()) Fail(p + "saws", "must list at least one saw");
         for (size_t k = 0; k < gs.size(); ++k)
             sg.saws.push_back(parseSaw(gs[k], p + "saws[" + std::to_string(k) + "].", true));
         d.sawGroups.push_back(std::move(sg));
     }
 
-    const json& wheels = Array(root, "spikeWheels", "", kMaxSpikeWheels);
+    const json& wheels = Array(root, "spikeWheels", "", LevelFile::kMaxSpikeWheels);
     for (size_t i = 0; i < wheels.size(); ++i) {
         std::string p = "spikeWheels[" + std::to_string(i) + "].";
         CheckObject(wheels[i], p.substr(0, p.size() - 1));
@@ -294,7 +287,7 @@ LevelData ParseLevel(const json& root) {
         d.spikeWheels.push_back(s);
     }
 
-    const json& gears = Array(root, "gears", "", kMaxGears);
+    const json& gears = Array(root, "gears", "", LevelFile::kMaxGears);
     for (size_t i = 0; i < gears.size(); ++i) {
         std::string p = "gears[" + std::to_string(i) + "].";
         CheckObject(gears[i], p.substr(0, p.size() - 1));
@@ -319,7 +312,7 @@ LevelData ParseLevel(const json& root) {
         d.gears.push_back(g);
     }
 
-    const json& barriers = Array(root, "barriers", "", kMaxBarriers);
+    const json& barriers = Array(root, "barriers", "", LevelFile::kMaxBarriers);
     for (size_t i = 0; i < barriers.size(); ++i) {
         std::string p = "barriers[" + std::to_string(i) + "].";
         CheckObject(barriers[i], p.substr(0, p.size() - 1));
@@ -365,8 +358,6 @@ LevelData ParseLevel(const json& root) {
 }  // namespace
 
 namespace {
-
-constexpr size_t kMaxFileBytes = 1 << 20;
 
 /// The level number a file's name stands for ("level07.json": 7), or 0 for another name.
 int LevelOfName(const std::string& name) {
@@ -459,8 +450,9 @@ std::string Read(const std::string& text, const std::string& name, LevelData& ou
     std::string refusal;
     FieldTracker where;
     try {
-        if (text.size() > kMaxFileBytes)
-            Fail("(file)", "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+        if (text.size() > LevelFile::kMaxFileBytes)
+            Fail("(file)",
+                 "is larger than " + std::to_string(LevelFile::kMaxFileBytes >> 20) + " MiB");
         json root = json::parse(text, [&](int, json::parse_event_t event, json& parsed) {
             return where.Step(event, parsed);
         });
@@ -503,7 +495,7 @@ std::optional<LevelData> LevelFile::Load(const std::string& path) {
         refusal = OneLine("Level file " + path + " is refused: (file) cannot be read");
     } else {
         // One byte past the limit is enough to tell a file that is too large.
-        std::string text(kMaxFileBytes + 1, '\0');
+        std::string text(LevelFile::kMaxFileBytes + 1, '\0');
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         text.resize(static_cast<size_t>(in.gcount()));
         refusal = Read(text, path, data);

@@ -272,6 +272,14 @@ TEST_F(SettingsTest, AFileThatCannotBeUsedIsRefusedInOneLine) {
          "outside a string or comment", 1},
         {"letter after a backslash", "store.page_url = \"\"\"\\\xd0\xb1\"\"\"\n",
          "outside a string or comment", 1},
+        // The parser reads a value that begins with a digit or a sign up to white space,
+        // quotes and all.
+        {"letter in a number past a quote", "x = {y = 19\"quo\xcb\x85\"}\n",
+         "outside a string or comment", 1},
+        {"letter in a number past a dot", "net.total_timeout = 1.\"\xc3\xa9\"\n",
+         "outside a string or comment", 1},
+        {"letter in a date-time", "x = [\n  1979-05-27 \"\xc3\xa9\"]\n",
+         "outside a string or comment", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,13 +304,14 @@ TEST_F(SettingsTest, AFileThatCannotBeUsedIsRefusedInOneLine) {
         "store.page_url = \"https://store.test/\xd0\xb1\xc3\xa9\xf0\x9f\x8e\x88\" # \xd0\xb1\n"
         "ads.app_id = '\xc3\xa9'\n"
         "facebook.dialog_url = \"\"\"\n\xd0\xb1\\\n   x\"\"\"\"\n"
-        "\"\xc3\xa9\" = 1\n"));
+        "\"\xc3\xa9\" = 1\n"
+        "a-1.\"\xc3\xa9\" = [1979-05-27, \"\xc3\xa9\"]\n"));
     EXPECT_EQ(settings().String("store.page_url"),
               "https://store.test/\xd0\xb1\xc3\xa9\xf0\x9f\x8e\x88");
     EXPECT_EQ(settings().String("ads.app_id"), "\xc3\xa9");
     EXPECT_EQ(settings().String("facebook.dialog_url"), "\xd0\xb1x\"");
-    ASSERT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Lines());
-    EXPECT_TRUE(log.Contains("unknown key")) << log.Lines()[0];
+    ASSERT_EQ(log.Lines().size(), 2u) << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("unknown key 'a-1' ignored")) << log.Lines()[1];
 
     // A folder where the file should be.
     log.Clear();
