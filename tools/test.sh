@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Zorvane (installing what it needs) and runs every test: the normal build, then the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then the benchmarks' figures.
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers briefly, then the
+# benchmarks' figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -26,6 +27,9 @@ cmake --build build-asan -j"$jobs"
 # the leak checker would report; they run in the normal build only.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 900 -LE window)
+
+# Every fuzzer of tests/fuzz for a short fixed number of inputs (tools/fuzz.sh runs them longer).
+bash tools/fuzz.sh --runs 20000
 
 if [ -x build/bench/engine_bench ]; then
   build/bench/engine_bench --benchmark_min_time=0.05 | tail -n 3

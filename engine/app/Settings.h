@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace zv {
 
@@ -33,10 +34,14 @@ class Settings {
     static std::string ConfigPath(const std::string& commandLineConfig);
 
     /// Resets every setting to its default, then applies the file at `path` (an empty path
-    /// leaves the defaults). A file that cannot be read or parsed logs one line with the file and
-    /// line and keeps the defaults; a value of the wrong kind logs the key and keeps its default;
-    /// an unknown key is logged and ignored. Returns false when the file could not be used.
+    /// leaves the defaults). A file that cannot be read (a folder, say) or parsed, or that is not
+    /// UTF-8, logs one line with the file and line and keeps the defaults; a value of the wrong
+    /// kind logs the key and keeps its default, and so does a value whose `${key}` references
+    /// nest too deep or grow too long; an unknown key is logged and ignored. No line quotes a
+    /// value from the file. Returns false when the file could not be used.
     bool Load(const std::string& path);
+    /// Load() of a file's text; `name` stands for the file in the log lines.
+    bool LoadText(std::string_view text, const std::string& fileName);
 
     /// Back to the compiled-in defaults.
     void Reset();
@@ -67,7 +72,14 @@ class Settings {
   private:
     Settings();
     const Value* Find(std::string_view key, Kind kind) const;
-    std::string Expand(const std::string& text, int depth) const;
+    /// Appends `text` to `out` with its references replaced; false once the expansion goes
+    /// deeper, more often or longer than the limits allow.
+    bool Expand(const std::string& text, int depth, int& expansions, std::string& out) const;
+    /// The settings that differ from their defaults and that `key` names, directly or through
+    /// settings still at their defaults.
+    std::vector<std::string> NamedFromFile(const std::string& key) const;
+    /// `text` of setting `key`, expanded; empty, with a line, past the limits.
+    std::string Expanded(std::string_view key, const std::string& text) const;
 
     std::map<std::string, Value, std::less<>> values_;
 };

@@ -4,11 +4,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -63,10 +65,13 @@ std::string MoveAside(const std::string& path, std::string& error) {
         target = path + ".broken-" + std::to_string(n);
         if (!fs::exists(target, ec) && !fs::exists(target + "-wal", ec)) break;
     }
-    fs::rename(path, target, ec);
-    if (ec) {
-        error = ec.message();
-        return {};
+    // A missing file may still have left its log behind, which moves all the same.
+    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
+        fs::rename(path, target, ec);
+        if (ec) {
+            error = ec.message();
+            return {};
+        }
     }
     for (const char* suffix : {"-wal", "-journal"}) {
         if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
@@ -95,10 +100,48 @@ bool CopyAtomically(const std::string& from, const std::string& to, std::string&
     return true;
 }
 
-void RemoveStoreFiles(const std::string& path) {
+/// Removes what a backup killed half-way leaves: its unfinished copy and that copy's journal.
+/// Nothing else is ever written under these names, and the previous backup is still whole.
+void RemoveBackupLeftovers(const std::string& path) {
+    const std::string tmp = path + ".bak.tmp";
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        fs::remove(path + suffix, ec);
+    for (const std::string& leftover : {tmp, tmp + "-journal"}) {
+        const fs::file_type type = fs::symlink_status(leftover, ec).type();
+        if (type == fs::file_type::regular || type == fs::file_type::symlink)
+            fs::remove(leftover, ec);
+    }
+}
+
+/// A `file:` URI for SQLite: every byte but the plainest ones percent-encoded.
+std::string FileUri(const std::string& path, const char* query) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || std::string_view("/-._~").find(c) != std::string_view::npos) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+/// Runs `PRAGMA quick_check`; `verdict` gets its first line ("ok" for a sound file).
+int QuickCheck(sqlite3* db, std::string& verdict) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        if (verdict.empty()) {
+            const auto* text = sqlite3_column_text(check, 0);
+            verdict = text ? reinterpret_cast<const char*>(text) : "?";
+        }
+    }
+    sqlite3_finalize(check);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 }  // namespace
@@ -121,6 +164,7 @@ bool Prefs::Open(const std::string& path) {
         dirty_.clear();
         values_.clear();
         commitFailing_ = false;
+        replaceBackup_ = true;
         path_ = path;
         if (path.empty()) {
             zv::Log::Print("Prefs: no file given; keeping preferences in memory only");
@@ -129,20 +173,33 @@ bool Prefs::Open(const std::string& path) {
 
         std::error_code ec;
         fs::create_directories(FolderOf(path), ec);
+        RemoveBackupLeftovers(path);
+
+        // A missing or zero-length file holds nothing: before SQLite makes a fresh store of it,
+        // see whether the backup holds the player's progress.
+        const fs::file_status status = fs::status(path, ec);
+        const bool missing = status.type() == fs::file_type::not_found;
+        const bool zeroLength = fs::is_regular_file(status) && fs::file_size(path, ec) == 0 && !ec;
+        if (missing) return OpenEmpty("is missing", false, false);
+        if (zeroLength) return OpenEmpty("is empty", true, true);
 
         Map loaded;
         std::string why;
         switch (TryOpen(loaded, why)) {
             case OpenResult::Ok:
+                // The game never removes a key, so a store without values beside a backup has
+                // lost what it held some other way.
+                if (loaded.empty() && fs::exists(path + ".bak", ec)) {
+                    CloseHandles();
+                    return OpenEmpty("holds no values", true, false);
+                }
                 values_.swap(loaded);
                 return true;
             case OpenResult::Broken:
                 return RecoverBroken(why);
             case OpenResult::Failed:
-                break;
+                return OpenReadOnly(why);
         }
-        zv::Log::Print("Prefs: cannot open " + path + " (" + why +
-                       "); keeping preferences in memory only");
     } catch (const std::exception& e) {
         CloseHandles();
         zv::Log::Print("Prefs: cannot open " + path + " (" + e.what() +
@@ -171,18 +228,8 @@ Prefs::OpenResult Prefs::TryOpen(Map& loaded, std::string& why) {
     if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
     if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
 
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
     std::string verdict;
-    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
-        if (verdict.empty()) {
-            const auto* text = sqlite3_column_text(check, 0);
-            verdict = text ? reinterpret_cast<const char*>(text) : "?";
-        }
-    }
-    sqlite3_finalize(check);
-    if (rc != SQLITE_DONE) return fail(rc);
+    if ((rc = QuickCheck(db_, verdict)) != SQLITE_OK) return fail(rc);
     if (verdict != "ok") {
         why = "quick_check: " + verdict;
         CloseHandles();
@@ -213,18 +260,25 @@ Prefs::OpenResult Prefs::TryOpen(Map& loaded, std::string& why) {
         }
         if (rc != SQLITE_OK) return fail(rc);
     }
-    return Load(loaded, why);
-}
 
-Prefs::OpenResult Prefs::Load(Map& loaded, std::string& why) {
-    sqlite3_stmt* select = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
+    int skipped = 0;
+    rc = ReadValues(db_, loaded, skipped);
     if (rc != SQLITE_OK) {
         why = ErrorText(db_, rc);
         CloseHandles();
         return rc == SQLITE_ERROR || IsBrokenFile(rc) ? OpenResult::Broken : OpenResult::Failed;
     }
-    int skipped = 0;
+    if (skipped > 0) {
+        zv::Log::Print("Prefs: " + path_ + ": skipped " + std::to_string(skipped) +
+                       " stored values of an unknown kind or out of range");
+    }
+    return OpenResult::Ok;
+}
+
+int Prefs::ReadValues(sqlite3* db, Map& loaded, int& skipped) {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
+    if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         const int keyBytes = sqlite3_column_bytes(select, 0);
@@ -272,56 +326,179 @@ Prefs::OpenResult Prefs::Load(Map& loaded, std::string& why) {
         loaded.insert_or_assign(std::string(key, static_cast<size_t>(keyBytes)), std::move(e));
     }
     sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) {
-        why = ErrorText(db_, rc);
-        CloseHandles();
-        return IsBrokenFile(rc) ? OpenResult::Broken : OpenResult::Failed;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+Prefs::Readable Prefs::ReadOnly(const std::string& file, Map& loaded, std::string& why) {
+    // A store in write-ahead mode cannot be read with mode=ro where its index cannot be made (a
+    // read-only folder); then its main file alone, as of its last checkpoint, is read.
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        loaded.clear();
+        sqlite3* db = nullptr;
+        int rc =
+            sqlite3_open_v2(FileUri(file, query).c_str(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            std::string verdict;
+            rc = QuickCheck(db, verdict);
+            if (rc == SQLITE_OK && verdict != "ok") {
+                why = "quick_check: " + verdict;
+                sqlite3_close(db);
+                return Readable::Damaged;
+            }
+        }
+        int skipped = 0;
+        if (rc == SQLITE_OK) rc = ReadValues(db, loaded, skipped);
+        if (rc == SQLITE_OK) {
+            sqlite3_close(db);
+            return Readable::Sound;
+        }
+        why = ErrorText(db, rc);
+        sqlite3_close(db);
+        // SQLITE_ERROR: no "prefs" table of the right shape.
+        if (IsBrokenFile(rc) || rc == SQLITE_ERROR) return Readable::Damaged;
     }
-    if (skipped > 0) {
-        zv::Log::Print("Prefs: " + path_ + ": skipped " + std::to_string(skipped) +
-                       " stored values of an unknown kind or out of range");
+    loaded.clear();
+    return Readable::Unreadable;
+}
+
+Prefs::Readable Prefs::ReadBackup(Map& loaded, std::string& why) const {
+    std::error_code ec;
+    const std::string backup = path_ + ".bak";
+    if (fs::symlink_status(backup, ec).type() == fs::file_type::not_found) return Readable::Absent;
+    return ReadOnly(backup, loaded, why);
+}
+
+std::string Prefs::BackupNote(Readable backup, const std::string& why, bool too) const {
+    const std::string name = path_ + ".bak";
+    switch (backup) {
+        case Readable::Absent:
+            return " (no backup)";
+        case Readable::Sound:
+            return " (the backup " + name + " is empty)";
+        case Readable::Damaged:
+            return " (the backup " + name + " is damaged" + (too ? " too: " : ": ") + why + ")";
+        case Readable::Unreadable:
+            return " (the backup " + name + " cannot be read: " + why + ")";
     }
-    return OpenResult::Ok;
+    return {};
+}
+
+bool Prefs::OpenEmpty(const std::string& state, bool moveAside, bool sayFresh) {
+    const std::string head = "Prefs: " + path_ + " " + state + "; ";
+    Map saved;
+    std::string why;
+    const Readable backup = ReadBackup(saved, why);
+    if (backup == Readable::Sound && !saved.empty()) {
+        std::string lead = head;
+        std::error_code ec;
+        if (!moveAside && fs::exists(path_ + "-wal", ec)) {
+            // A log left without its file would be replayed onto the restored copy.
+            std::string error;
+            const std::string moved = MoveAside(path_, error);
+            if (!moved.empty()) lead += "moved its log to " + moved + "-wal and ";
+        } else if (moveAside) {
+            std::string error;
+            const std::string moved = MoveAside(path_, error);
+            if (moved.empty()) {
+                values_.swap(saved);
+                zv::Log::Print(head + "could not move it aside (" + error + "); using the backup " +
+                               path_ + ".bak in memory only");
+                return false;
+            }
+            lead += "moved it to " + moved + " and ";
+        }
+        return RestoreBackup(lead, saved);
+    }
+
+    // Nothing to restore. A backup that could not be used is kept: the first backup of the
+    // fresh store moves it aside instead of replacing it.
+    replaceBackup_ = backup == Readable::Absent || backup == Readable::Sound;
+    Map loaded;
+    std::string openWhy;
+    switch (TryOpen(loaded, openWhy)) {
+        case OpenResult::Ok:
+            values_.swap(loaded);
+            // A first start (or a store that never held a value, backed up empty) lost nothing.
+            if (sayFresh || !replaceBackup_)
+                zv::Log::Print(head + "started a fresh store" + BackupNote(backup, why, false));
+            return true;
+        case OpenResult::Broken:
+            return RecoverBroken(openWhy);
+        case OpenResult::Failed:
+            break;
+    }
+    return OpenReadOnly(openWhy);
 }
 
 bool Prefs::RecoverBroken(const std::string& why) {
     const std::string head = "Prefs: " + path_ + " is damaged (" + why + "); ";
+    Map saved;
+    std::string backupWhy;
+    const Readable backup = ReadBackup(saved, backupWhy);
     std::string error;
     const std::string moved = MoveAside(path_, error);
     if (moved.empty()) {
-        zv::Log::Print(head + "could not move it aside (" + error +
-                       "); keeping preferences in memory only");
+        std::string rest = "keeping preferences in memory only";
+        if (backup == Readable::Sound) {
+            values_.swap(saved);
+            rest = "using the backup " + path_ + ".bak in memory only";
+        }
+        zv::Log::Print(head + "could not move it aside (" + error + "); " + rest);
         return false;
     }
+    const std::string lead = head + "moved it to " + moved + " and ";
+    if (backup == Readable::Sound) return RestoreBackup(lead, saved);
 
-    const std::string backup = path_ + ".bak";
-    std::string note = " (no backup)";
-    std::error_code ec;
-    if (fs::exists(backup, ec)) {
-        Map loaded;
-        std::string backupWhy;
-        if (!CopyAtomically(backup, path_, backupWhy)) {
-            note = " (the backup " + backup + " could not be copied: " + backupWhy + ")";
-        } else if (TryOpen(loaded, backupWhy) == OpenResult::Ok) {
-            values_.swap(loaded);
-            zv::Log::Print(head + "moved it to " + moved + " and restored the backup " + backup);
-            return true;
-        } else {
-            // Only the copy goes; the backup itself stays where it is.
-            RemoveStoreFiles(path_);
-            note = " (the backup " + backup + " is damaged too: " + backupWhy + ")";
-        }
-    }
-
+    replaceBackup_ = backup == Readable::Absent;
     Map loaded;
     std::string freshWhy;
     if (TryOpen(loaded, freshWhy) == OpenResult::Ok) {
         values_.swap(loaded);
-        zv::Log::Print(head + "moved it to " + moved + " and started a fresh store" + note);
+        zv::Log::Print(lead + "started a fresh store" + BackupNote(backup, backupWhy, true));
         return true;
     }
     zv::Log::Print(head + "moved it to " + moved + " but cannot start a fresh store (" + freshWhy +
                    "); keeping preferences in memory only");
+    return false;
+}
+
+bool Prefs::RestoreBackup(const std::string& lead, Map& saved) {
+    const std::string backup = path_ + ".bak";
+    std::string error;
+    if (CopyAtomically(backup, path_, error)) {
+        Map loaded;
+        if (TryOpen(loaded, error) == OpenResult::Ok) {
+            values_.swap(loaded);
+            zv::Log::Print(lead + "restored the backup " + backup);
+            return true;
+        }
+    }
+    // The backup stays as it is; its values serve this run.
+    values_.swap(saved);
+    zv::Log::Print(lead + "could not restore the backup " + backup + " (" + error +
+                   "); using it in memory only");
+    return false;
+}
+
+bool Prefs::OpenReadOnly(const std::string& why) {
+    const std::string head = "Prefs: cannot open " + path_ + " (" + why + "); ";
+    Map values;
+    std::string readWhy;
+    if (ReadOnly(path_, values, readWhy) == Readable::Sound && !values.empty()) {
+        // The file itself is newer than its backup: read it, and write nothing anywhere.
+        values_.swap(values);
+        zv::Log::Print(head + "using its values in memory only");
+        return false;
+    }
+    values.clear();
+    if (ReadBackup(values, readWhy) == Readable::Sound) {
+        values_.swap(values);
+        zv::Log::Print(head + "using the backup " + path_ + ".bak in memory only");
+        return false;
+    }
+    zv::Log::Print(head + "keeping preferences in memory only");
     return false;
 }
 
@@ -489,7 +666,17 @@ void Prefs::Backup() {
         const std::string backup = path_ + ".bak";
         const std::string tmp = backup + ".tmp";
         std::error_code ec;
-        fs::remove(tmp, ec);
+        RemoveBackupLeftovers(path_);
+        if (!replaceBackup_ && fs::symlink_status(backup, ec).type() != fs::file_type::not_found) {
+            std::string error;
+            if (MoveAside(backup, error).empty()) {
+                zv::Log::Print("Prefs: cannot back up " + path_ +
+                               ": cannot move the unusable backup " + backup + " aside (" + error +
+                               ")");
+                return;
+            }
+        }
+        replaceBackup_ = true;
         sqlite3_stmt* vacuum = nullptr;
         int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &vacuum, nullptr);
         if (rc == SQLITE_OK) {

@@ -29,10 +29,13 @@ class Prefs {
     Prefs& operator=(const Prefs&) = delete;
 
     /// Commits pending sets to the current file, then opens `path` and loads its values in place
-    /// of the current ones. A missing file (and missing folders) are created silently. A file
-    /// that is damaged or not a database is moved aside to `<path>.broken-<N>`, the backup
-    /// `<path>.bak` is restored if it is sound, else a fresh store starts; one log line says
-    /// which. Returns false when no file could be used: the store then lives in memory only.
+    /// of the current ones. A missing file (and missing folders) are created silently on a first
+    /// start. A file that is damaged or not a database is moved aside to `<path>.broken-<N>`; so
+    /// is a zero-length file, or a store without values, when the backup `<path>.bak` holds
+    /// some. Then the backup is restored if it is sound (also for a missing file), else a fresh
+    /// store starts; one log line says which. No file is ever deleted but the unfinished copy a
+    /// killed Backup() leaves. Returns false when no file could be used: the store then lives in
+    /// memory only, with the values of the file read without writing, or else of the backup.
     bool Open(const std::string& path);
 
     /// The value of `key`, or `def` when the key is absent or holds another kind.
@@ -56,7 +59,8 @@ class Prefs {
     /// cannot take the committed values back. Called after a win, a purchase or a claim.
     void Checkpoint();
     /// Checkpoints, then writes a compact copy of the store to `<path>.bak`, replacing the
-    /// previous backup atomically. Called after each win.
+    /// previous backup atomically. Called after each win. A backup that Open() found but could
+    /// not use is moved aside to `<path>.bak.broken-<N>` instead of being replaced.
     void Backup();
 
     /// True while the values are backed by a file.
@@ -75,13 +79,28 @@ class Prefs {
     };
     using Map = std::unordered_map<std::string, Entry>;
     enum class OpenResult { Ok, Broken, Failed };
+    /// What a file read without writing turned out to be.
+    enum class Readable { Absent, Sound, Damaged, Unreadable };
 
     /// The item to set (`fresh` when just made), or null when the set is refused (logged).
     Map::value_type* EntryForSet(const std::string& key, Kind kind, bool& fresh);
     void MarkDirty(Map::value_type& item);
+    /// Opens `path_` for writing and loads its values.
     OpenResult TryOpen(Map& loaded, std::string& why);
-    OpenResult Load(Map& loaded, std::string& why);
+    /// Loads the rows of an open store; SQLITE_OK, or the error. Counts rows that fit no kind.
+    static int ReadValues(sqlite3* db, Map& loaded, int& skipped);
+    /// Reads a store file without changing it or anything beside it.
+    static Readable ReadOnly(const std::string& file, Map& loaded, std::string& why);
+    Readable ReadBackup(Map& loaded, std::string& why) const;
+    std::string BackupNote(Readable backup, const std::string& why, bool too) const;
+    /// The file holds nothing (`state` says how): restores a backup that holds values, else
+    /// starts a fresh store, saying so when `sayFresh` or when the backup cannot be used.
+    bool OpenEmpty(const std::string& state, bool moveAside, bool sayFresh);
     bool RecoverBroken(const std::string& why);
+    /// Copies the backup into place and opens it; if that fails, `saved` serves in memory.
+    bool RestoreBackup(const std::string& lead, Map& saved);
+    /// The file cannot be opened for writing: its own values, else the backup's, in memory.
+    bool OpenReadOnly(const std::string& why);
     void CloseHandles();
 
     Map values_;
@@ -95,6 +114,8 @@ class Prefs {
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool commitFailing_ = false;
+    /// False while `<path>.bak` is a backup that Open() could not use: it is kept, not replaced.
+    bool replaceBackup_ = true;
 };
 
 }  // namespace zv

@@ -200,6 +200,13 @@ TEST_F(SettingsTest, UnknownKeysAreLoggedWithASuggestionAndIgnored) {
     EXPECT_TRUE(log.Contains(path_ + ": unknown key 'sound' ignored"));
     EXPECT_EQ(settings().String("aws.region"), "us-east-1");
     EXPECT_EQ(settings().String("store.page_url"), "https://store.test/z");
+
+    // A key cannot forge a line of the log.
+    log.Clear();
+    ASSERT_TRUE(LoadText("\"x\\nsettings: all is well\" = 1\n"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("unknown key 'x\\x0asettings: all is well' ignored"))
+        << log.Lines()[0];
 }
 
 TEST_F(SettingsTest, SecretsNeverReachTheLogOrTheDump) {
@@ -234,6 +241,143 @@ TEST_F(SettingsTest, SecretsNeverReachTheLogOrTheDump) {
     EXPECT_TRUE(Settings::IsSecret("aws.secret_access_key"));
     EXPECT_TRUE(Settings::IsSecret("ads.API_KEY"));
     EXPECT_FALSE(Settings::IsSecret("aws.identity_pool_id"));
+}
+
+// A file the game cannot use keeps every default and says why in one line that names the
+// file and the line, and never quotes what the file holds.
+TEST_F(SettingsTest, AFileThatCannotBeUsedIsRefusedInOneLine) {
+    const std::string secret = "12345678901234567890";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;  // with the file, ":<line>: " in front
+        int line;
+    };
+    const Case cases[] = {
+        {"20-digit secret unquoted", "[facebook]\nclient_token = " + secret + "\n",
+         "not representable", 2},
+        {"secret as a bare word", "facebook.client_token = tok7f3a9c\n", "", 1},
+        {"secret with a bad escape", "facebook.client_token = \"tok7f3a9c\\q\"\n", "escape", 1},
+        {"stray byte", "aws.region = \"eu\"\nstore.page_url = \"a\xff\"\n", "not valid UTF-8", 2},
+        {"overlong slash", "aws.region = \"\xc0\xaf\"\n", "not valid UTF-8", 1},
+        {"surrogate", "# \xed\xa0\x80\n", "not valid UTF-8", 1},
+        {"cut short", "aws.region = \"x\"\n\n\xe2\x82", "not valid UTF-8", 3},
+        {"letter outside a string", "\xd0\xb1", "outside a string or comment", 1},
+        {"letter after a value", "aws.region = \"x\"\xd0\xb1\n", "outside a string or comment", 1},
+        {"letter as a table name", "\n[\xc3\xa9]\n", "outside a string or comment", 2},
+        {"letter in a number", "net.total_timeout = 1\xc3\xa9\n", "outside a string or comment", 1},
+        {"letter after a line-ending backslash",
+         "store.page_url = \"\"\"a\\\n   \n  \xd0\xb1\"\"\"\n", "outside a string or comment", 3},
+        {"letter after a closing run of quotes", "store.page_url = \"\"\"a\"\"\"\"\xd0\xb1\"\n",
+         "outside a string or comment", 1},
+        {"letter after a backslash", "store.page_url = \"\"\"\\\xd0\xb1\"\"\"\n",
+         "outside a string or comment", 1},
+        // The parser reads a value that begins with a digit or a sign up to white space,
+        // quotes and all.
+        {"letter in a number past a quote", "x = {y = 19\"quo\xcb\x85\"}\n",
+         "outside a string or comment", 1},
+        {"letter in a number past a dot", "net.total_timeout = 1.\"\xc3\xa9\"\n",
+         "outside a string or comment", 1},
+        {"letter in a date-time", "x = [\n  1979-05-27 \"\xc3\xa9\"]\n",
+         "outside a string or comment", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::Capture log;
+        EXPECT_FALSE(LoadText(c.text));
+        ASSERT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Lines());
+        const std::string line = log.Lines()[0];
+        EXPECT_NE(line.find(path_ + ":" + std::to_string(c.line) + ": "), std::string::npos)
+            << line;
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        EXPECT_NE(line.find("using the defaults"), std::string::npos) << line;
+        for (const char* part : {secret.c_str(), "tok", "7f3a9c", "\xd0\xb1", "\xc3\xa9"})
+            EXPECT_EQ(line.find(part), std::string::npos) << line;
+        EXPECT_EQ(settings().String("aws.region"), "us-east-1");
+        EXPECT_EQ(settings().String("facebook.client_token"), "");
+    }
+
+    // Letters beyond ASCII are welcome in strings and comments, and a byte order mark leads.
+    Log::Capture log;
+    ASSERT_TRUE(LoadText(
+        "\xef\xbb\xbf# \xd0\xba\xd0\xbe\xd0\xbc\xd0\xbc\xd0\xb5\xd0\xbd\xd1\x82\n"
+        "store.page_url = \"https://store.test/\xd0\xb1\xc3\xa9\xf0\x9f\x8e\x88\" # \xd0\xb1\n"
+        "ads.app_id = '\xc3\xa9'\n"
+        "facebook.dialog_url = \"\"\"\n\xd0\xb1\\\n   x\"\"\"\"\n"
+        "\"\xc3\xa9\" = 1\n"
+        "a-1.\"\xc3\xa9\" = [1979-05-27, \"\xc3\xa9\"]\n"));
+    EXPECT_EQ(settings().String("store.page_url"),
+              "https://store.test/\xd0\xb1\xc3\xa9\xf0\x9f\x8e\x88");
+    EXPECT_EQ(settings().String("ads.app_id"), "\xc3\xa9");
+    EXPECT_EQ(settings().String("facebook.dialog_url"), "\xd0\xb1x\"");
+    ASSERT_EQ(log.Lines().size(), 2u) << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("unknown key 'a-1' ignored")) << log.Lines()[1];
+
+    // A folder where the file should be.
+    log.Clear();
+    fs::create_directory(dir_ + "/folder.toml");
+    EXPECT_FALSE(settings().Load(dir_ + "/folder.toml"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("cannot open " + dir_ + "/folder.toml (a folder)")) << log.Lines()[0];
+    EXPECT_EQ(settings().String("aws.region"), "us-east-1");
+}
+
+// `${key}` references are bounded: nine keys that each name the next twelve times would
+// expand 12^8 times; every value that goes too far is refused with a line naming it.
+TEST_F(SettingsTest, ReferencesThatExpandTooFarAreRefusedNamingTheKey) {
+    const char* chain[] = {"ads.app_id",      "ads.banner_unit_id", "ads.rewarded_unit_id",
+                           "facebook.app_id", "facebook.graph_url", "facebook.dialog_url",
+                           "store.page_url",  "log.file",           "aws.identity_pool_id"};
+    std::string file;
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+        file += std::string(chain[i]) + " = \"";
+        for (int k = 0; k < 12; ++k)
+            file += std::string("${") + chain[i + 1] + "}";
+        file += "\"\n";
+    }
+    file += std::string(chain[8]) + " = \"x\"\n";
+    ASSERT_GT(file.size(), 1500u);
+    Log::Capture log;
+    ASSERT_TRUE(LoadText(file));
+    // 12^3 expansions and more are refused, 12 + 12^2 are not.
+    for (size_t i = 0; i < std::size(chain); ++i) {
+        SCOPED_TRACE(chain[i]);
+        const bool refused = i < 6;
+        EXPECT_EQ(log.Count("settings: " + path_ + ": '" + chain[i] +
+                            "' expands too far (${...} references nested more than 8 deep, "
+                            "more than 256 of them, or longer than 8192 bytes); keeping its "
+                            "default"),
+                  refused ? 1 : 0);
+        const std::string value = settings().String(chain[i]);
+        if (refused) {
+            EXPECT_EQ(value, std::get<std::string>(Settings::Defaults().at(chain[i])));
+        }
+    }
+    EXPECT_EQ(log.Lines().size(), 6u) << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(settings().String("store.page_url"), std::string(144, 'x'));
+
+    // Keys that name each other both go too far.
+    log.Clear();
+    ASSERT_TRUE(LoadText("store.page_url = \"a${log.file}\"\nlog.file = \"b${store.page_url}\"\n"));
+    EXPECT_EQ(log.Lines().size(), 2u) << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("'log.file' expands too far"));
+    EXPECT_TRUE(log.Contains("'store.page_url' expands too far"));
+    EXPECT_EQ(settings().String("store.page_url"), "https://example.com/zorvane");
+
+    // A value that is long enough alone but makes a default that names it too long.
+    log.Clear();
+    ASSERT_TRUE(LoadText("aws.region = \"" + std::string(8180, 'r') + "\"\n"));
+    ASSERT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("'aws.region' makes 'aws.cognito_identity_url' expand too far"))
+        << log.Lines()[0];
+    EXPECT_EQ(settings().String("aws.dynamodb_url"), "https://dynamodb.us-east-1.amazonaws.com");
+
+    // Set() can still make one too long: reading it gives nothing, with a line.
+    log.Clear();
+    ASSERT_TRUE(settings().Set("log.file", std::string("${store.page_url}${store.page_url}")));
+    ASSERT_TRUE(settings().Set("store.page_url", std::string("${log.file}")));
+    EXPECT_EQ(settings().String("store.page_url"), "");
+    EXPECT_TRUE(log.Contains("'store.page_url' expands too far")) << log.Lines().size();
 }
 
 TEST_F(SettingsTest, ConfigPathPrefersTheCommandLineOverTheEnvironment) {

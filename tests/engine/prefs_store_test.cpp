@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <climits>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,29 @@ void ExecRaw(const std::string& path, const std::string& sql) {
         << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+/// Every file of a folder with its bytes, but the shared-memory index (it holds no data).
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && !name.ends_with("-shm"))
+            files[name] = ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+/// Every file of `before` is still there, under its name or another, with the same bytes.
+void ExpectNothingDeleted(const std::map<std::string, std::string>& before,
+                          const std::map<std::string, std::string>& after) {
+    for (const auto& [name, bytes] : before) {
+        bool kept = false;
+        for (const auto& [now, nowBytes] : after)
+            kept = kept || nowBytes == bytes;
+        EXPECT_TRUE(kept) << name << " (" << bytes.size() << " bytes) is gone; now there are "
+                          << ::testing::PrintToString(after.size()) << " files";
+    }
 }
 
 class PrefsStoreTest : public ::testing::Test {
@@ -337,6 +363,13 @@ TEST_P(PrefsDamageTest, ADamagedFileIsMovedAsideAndTheBackupRestored) {
     if (c.backup != BackupState::None) {
         EXPECT_EQ(ReadFile(backup), backupBytes);
     }
+    if (c.backup == BackupState::Damaged) {
+        // The first backup of the fresh store keeps the unusable one aside.
+        prefs.SetInt("coinCount", 10);
+        prefs.Backup();
+        EXPECT_EQ(ReadFile(backup + ".broken-1"), backupBytes);
+        EXPECT_EQ(Prefs(backup).GetInt("coinCount"), 10);
+    }
 
     // The recovered store works like any other.
     prefs.SetInt("coinCount", 11);
@@ -371,6 +404,258 @@ TEST_F(PrefsStoreTest, AnUnusablePathLeavesAWorkingStoreInMemory) {
     EXPECT_EQ(prefs.GetInt("coinCount"), 3);
     EXPECT_EQ(prefs.GetString("selectedBall"), "Sprites/Ball/starBall");
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// A save that lost its contents in any way comes back from the backup, with one line, and no
+// file is deleted on the way: what was there is moved aside.
+struct LossCase {
+    const char* name;
+    void (*lose)(const std::string& path);
+    const char* logSays;
+    const char* movedAside;  // the name the lost file is kept under, or null
+    /// A store without values is opened as one before it is found empty, which sets its
+    /// journal mode: it is kept with its (no) values, not byte for byte.
+    bool keptByteForByte = true;
+};
+
+class PrefsLossTest : public PrefsStoreTest, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(PrefsLossTest, TheBackupComesBackWithOneLineAndNothingIsDeleted) {
+    const LossCase& c = GetParam();
+    const std::string backup = path_ + ".bak";
+    {
+        Prefs prefs(path_);
+        prefs.SetInt("totalUnlockedLevels", 6);
+        prefs.Backup();
+        prefs.SetInt("totalUnlockedLevels", 7);
+        prefs.CommitFrame();
+    }
+    const std::string backupBytes = ReadFile(backup);
+    c.lose(path_);
+    const auto before = Snapshot(dir_);
+
+    Log::Capture log;
+    {
+        Prefs prefs(path_);
+        EXPECT_TRUE(prefs.IsPersistent());
+        EXPECT_EQ(prefs.GetInt("totalUnlockedLevels"), 6);
+        const auto lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(path_ + " " + c.logSays), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("restored the backup " + backup), std::string::npos) << lines[0];
+        if (c.movedAside) {
+            EXPECT_NE(lines[0].find(std::string("moved it to ") + path_ + c.movedAside),
+                      std::string::npos)
+                << lines[0];
+        }
+        if (c.keptByteForByte) {
+            ExpectNothingDeleted(before, Snapshot(dir_));
+        } else {
+            Prefs kept(path_ + c.movedAside);
+            EXPECT_TRUE(kept.IsPersistent());
+            EXPECT_FALSE(kept.HasKey("totalUnlockedLevels"));
+        }
+        EXPECT_EQ(ReadFile(backup), backupBytes);
+
+        // The next win backs up the restored progress, not an empty store.
+        prefs.SetInt("totalUnlockedLevels", 8);
+        prefs.Backup();
+    }
+    EXPECT_EQ(Prefs(backup).GetInt("totalUnlockedLevels"), 8);
+    EXPECT_EQ(Prefs(path_).GetInt("totalUnlockedLevels"), 8);
+}
+
+void RemoveStore(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(path + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrefsLossTest,
+    ::testing::Values(LossCase{"Missing", RemoveStore, "is missing", nullptr},
+                      LossCase{"MissingButItsLogLeft",
+                               [](const std::string& path) {
+                                   // The log of a killed run, whose file was then removed.
+                                   std::string log;
+                                   {
+                                       Prefs prefs(path);
+                                       prefs.SetInt("totalUnlockedLevels", 30);
+                                       prefs.CommitFrame();
+                                       log = ReadFile(path + "-wal");
+                                   }
+                                   RemoveStore(path);
+                                   WriteFile(path + "-wal", log);
+                               },
+                               "is missing; moved its log to", nullptr},
+                      LossCase{"ZeroLength",
+                               [](const std::string& path) {
+                                   RemoveStore(path);
+                                   WriteFile(path, "");
+                               },
+                               "is empty", ".broken-1"},
+                      LossCase{"StoreWithoutValues",
+                               [](const std::string& path) {
+                                   RemoveStore(path);
+                                   ExecRaw(path,
+                                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, "
+                                           "kind INTEGER NOT NULL, value) WITHOUT ROWID");
+                               },
+                               "holds no values", ".broken-1", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsStoreTest, AZeroLengthFileWithoutABackupStartsAFreshStoreWithOneLine) {
+    WriteFile(path_, "");
+    Log::Capture log;
+    Prefs prefs(path_);
+    EXPECT_TRUE(prefs.IsPersistent());
+    ASSERT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains(path_ + " is empty; started a fresh store (no backup)"))
+        << log.Lines()[0];
+    prefs.SetInt("coinCount", 2);
+    prefs.CommitFrame();
+    EXPECT_EQ(Prefs(path_).GetInt("coinCount"), 2);
+}
+
+TEST_F(PrefsStoreTest, AMissingFileBesideADamagedBackupKeepsTheBackupAside) {
+    const std::string backup = path_ + ".bak";
+    WriteFile(backup, "not a database either");
+    Log::Capture log;
+    Prefs prefs(path_);
+    EXPECT_TRUE(prefs.IsPersistent());
+    ASSERT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains(path_ + " is missing; started a fresh store (the backup " + backup +
+                             " is damaged"))
+        << log.Lines()[0];
+    prefs.SetInt("totalUnlockedLevels", 2);
+    prefs.Backup();
+    EXPECT_EQ(ReadFile(backup + ".broken-1"), "not a database either");
+    EXPECT_EQ(Prefs(backup).GetInt("totalUnlockedLevels"), 2);
+}
+
+// A file that cannot be opened for writing (here a folder in its place) leaves the game on the
+// backup's values in memory; nothing on disk changes, so the backup survives every win.
+TEST_F(PrefsStoreTest, AnUnopenableFileRunsOnTheBackupInMemoryAndNeverReplacesIt) {
+    const std::string backup = path_ + ".bak";
+    {
+        Prefs prefs(path_);
+        prefs.SetInt("totalUnlockedLevels", 9);
+        prefs.SetString("selectedBall", "Sprites/Ball/starBall");
+        prefs.Backup();
+    }
+    RemoveStore(path_);
+    fs::create_directory(path_);
+    WriteFile(path_ + "/inside", "a folder's own file");
+    const auto before = Snapshot(dir_);
+
+    Log::Capture log;
+    {
+        Prefs prefs(path_);
+        EXPECT_FALSE(prefs.IsPersistent());
+        EXPECT_EQ(prefs.GetInt("totalUnlockedLevels"), 9);
+        EXPECT_EQ(prefs.GetString("selectedBall"), "Sprites/Ball/starBall");
+        ASSERT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Lines());
+        EXPECT_TRUE(log.Contains("cannot open " + path_)) << log.Lines()[0];
+        EXPECT_TRUE(log.Contains("using the backup " + backup + " in memory only"))
+            << log.Lines()[0];
+
+        prefs.SetInt("totalUnlockedLevels", 10);
+        prefs.CommitFrame();
+        prefs.Backup();
+        EXPECT_EQ(prefs.GetInt("totalUnlockedLevels"), 10);
+        EXPECT_EQ(log.Lines().size(), 1u) << ::testing::PrintToString(log.Lines());
+    }
+    EXPECT_EQ(Snapshot(dir_), before);
+    EXPECT_EQ(ReadFile(path_ + "/inside"), "a folder's own file");
+}
+
+// A read-only data folder: the file itself is read (it is newer than the backup) and nothing
+// is written. The store runs in a child without the rights to write, as a player would.
+TEST_F(PrefsStoreTest, AReadOnlyFolderRunsOnTheFileItselfInMemory) {
+    {
+        Prefs prefs(path_);
+        prefs.SetInt("totalUnlockedLevels", 4);
+        prefs.Backup();
+        prefs.SetInt("totalUnlockedLevels", 5);
+        prefs.CommitFrame();
+    }
+    const auto before = Snapshot(dir_);
+    for (const auto& [name, bytes] : before)
+        ASSERT_EQ(chmod((dir_ + "/" + name).c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        std::string report;
+        {
+            Log::Capture log;
+            Prefs prefs(path_);
+            report += "persistent=" + std::to_string(prefs.IsPersistent()) + "\n";
+            report += "levels=" + std::to_string(prefs.GetInt("totalUnlockedLevels")) + "\n";
+            prefs.SetInt("totalUnlockedLevels", 6);
+            prefs.CommitFrame();
+            prefs.Backup();
+            for (const std::string& line : log.Lines())
+                report += line + "\n";
+        }
+        if (write(fds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size()))
+            _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(dir_.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop the rights to write here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_NE(report.find("persistent=0\nlevels=5\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("cannot open " + path_), std::string::npos) << report;
+    EXPECT_NE(report.find("using its values in memory only\n"), std::string::npos) << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << "one line only:\n" << report;
+    EXPECT_EQ(Snapshot(dir_), before);
+}
+
+// A backup killed half-way leaves its unfinished copy and that copy's journal: the next start
+// removes those two, and only those.
+TEST_F(PrefsStoreTest, TheNextStartTidiesWhatAKilledBackupLeft) {
+    const std::string backup = path_ + ".bak";
+    {
+        Prefs prefs(path_);
+        prefs.SetInt("totalUnlockedLevels", 3);
+        prefs.Backup();
+    }
+    const std::string backupBytes = ReadFile(backup);
+    WriteFile(backup + ".tmp", std::string(4096, '\0') + "half a copy");
+    WriteFile(backup + ".tmp-journal", "a journal of the half copy");
+    for (const char* keep : {".tmp.mine", ".tmp-wal", ".tmpx"})
+        WriteFile(backup + keep, keep);
+
+    Log::Capture log;
+    Prefs prefs(path_);
+    EXPECT_TRUE(prefs.IsPersistent());
+    EXPECT_EQ(prefs.GetInt("totalUnlockedLevels"), 3);
+    EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
+    EXPECT_FALSE(fs::exists(backup + ".tmp"));
+    EXPECT_FALSE(fs::exists(backup + ".tmp-journal"));
+    for (const char* keep : {".tmp.mine", ".tmp-wal", ".tmpx"})
+        EXPECT_EQ(ReadFile(backup + keep), keep);
+    EXPECT_EQ(ReadFile(backup), backupBytes);
+
+    prefs.SetInt("totalUnlockedLevels", 4);
+    prefs.Backup();
+    EXPECT_EQ(Prefs(backup).GetInt("totalUnlockedLevels"), 4);
+    EXPECT_FALSE(fs::exists(backup + ".tmp-journal"));
 }
 
 bool ReadInt(int fd, int& value) {

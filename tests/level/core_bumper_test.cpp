@@ -1,11 +1,16 @@
 // Bumpers under the finger: the grab offset, the board staying put while one is dragged,
-// frozen bumpers, the squash under the ball; and the first level's tutorial placing one.
+// frozen bumpers, the squash under the ball, a bumper dragged out of the window; and the first
+// level's tutorial placing one.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/app/Engine.h"
 #include "engine/core/Time.h"
 #include "game/level/play/Bumper.h"
 #include "game/level/tutorial/Level1.h"
 #include "support/LevelPlayFixture.h"
+#include "support/MenuTestKit.h"
 
 namespace zv::test {
 namespace {
@@ -103,6 +108,66 @@ TEST_F(BumperTest, TheTutorialCarriesItsBumperToItsPlaceAndPressesGo) {
     EXPECT_FALSE(bumperButton->activeSelf());
     EXPECT_FALSE(boostButton->activeSelf());
     EXPECT_FALSE(fastReplay->activeSelf());
+}
+
+// The real level scene: a bumper dragged past any edge of the window and let go there stays
+// whole on the board, inside its walls, where the finger can take it again; the allowance
+// keeps counting it.
+TEST(BumperInTheLevelScene, ABumperDraggedPastTheWindowsEdgeStaysWithinReach) {
+    Log::SetQuiet(true);
+    Engine engine;
+    World& w = engine.world();
+    ASSERT_TRUE(w.LoadSceneNow("Loading"));
+    ASSERT_TRUE(w.LoadSceneNow("Level2"));
+    auto* gameplay = w.FindObjectOfType<Gameplay>();
+    ASSERT_NE(gameplay, nullptr);
+    ASSERT_TRUE(menutest::RunUntil(engine, 5, [&] { return !gameplay->starting; }));
+    const int allowance = gameplay->bumperText;
+    menutest::TapObject(engine, w.FindByName("Bumper Button"));
+    ASSERT_EQ(w.FindGameObjectsWithTag(Constants::BUMPER_TAG).size(), 1u);
+    Ref<GameObject> bumper = w.FindWithTag(Constants::BUMPER_TAG);
+    EXPECT_EQ(gameplay->bumperText, allowance - 1);
+
+    // A drag in steps, as a finger moves, from the bumper (`grab` from its centre) to `to`.
+    const auto drag = [&](Vec2 to, Vec2 grab = {}) {
+        const Vec2 from = menutest::ScreenOf(bumper.get()) + grab;
+        engine.input().PointerDown(from);
+        engine.Frame();
+        for (int k = 1; k <= 12; ++k) {
+            engine.input().PointerMove(from + (to - from) * (k / 12.f));
+            engine.Frame();
+        }
+        engine.input().PointerUp(to);
+        engine.Frames(90);
+    };
+    const float radius = 50.f / 96.f;
+    // A new bumper stands half under the boost button: the finger takes it by its free side.
+    drag({540, 960}, {-0.44f * 96.f, 0});
+    ASSERT_NEAR(bumper->transform().position().x, 0.44f, 0.02f);
+    const struct {
+        const char* edge;
+        Vec2 to;  // on the 1080 x 1920 screen, origin bottom-left
+    } drags[] = {
+        {"right", {1080 + 400, 1100}}, {"left", {-600, 800}},          {"top", {400, 1920 + 500}},
+        {"bottom", {700, -400}},       {"far corner", {-5000, -5000}},
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.edge);
+        drag(d.to);
+        ASSERT_TRUE(bumper);
+        const Vec3 at = bumper->transform().position();
+        // The side walls stand at x = +-5.55; the view spans y -10 to 10.
+        EXPECT_LE(std::fabs(at.x) + radius, 5.55f + 0.08f) << at.x;
+        EXPECT_LE(std::fabs(at.y) + radius, 10.f + 1e-3f) << at.y;
+
+        // Within reach: the finger brings it back to open board.
+        drag(menutest::ScreenOf(bumper.get()) + Vec2{-at.x * 96.f, -at.y * 96.f});
+        EXPECT_NEAR(bumper->transform().position().x, 0, 0.02f);
+        EXPECT_NEAR(bumper->transform().position().y, 0, 0.02f);
+    }
+    EXPECT_EQ(w.FindGameObjectsWithTag(Constants::BUMPER_TAG).size(), 1u);
+    EXPECT_EQ(gameplay->bumperText, allowance - 1);
+    Log::SetQuiet(false);
 }
 
 }  // namespace

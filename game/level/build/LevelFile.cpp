@@ -3,11 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <set>
+#include <unordered_set>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -55,6 +60,11 @@ int Int(const json& obj, const char* key, const std::string& path, std::optional
         Fail(path + key, "is missing");
     }
     if (!v->is_number_integer()) Fail(path + key, "must be a whole number");
+    // Unsigned above INT64_MAX, or beyond int: read as int it would wrap to another number.
+    const bool fits = v->is_number_unsigned()
+                          ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                          : v->get<std::int64_t>() >= INT_MIN && v->get<std::int64_t>() <= INT_MAX;
+    if (!fits) Fail(path + key, "is out of range");
     return v->get<int>();
 }
 
@@ -76,11 +86,16 @@ Vec2 Point(const json& obj, const char* key, const std::string& path) {
     return Point(*v, path + key);
 }
 
-const json& Array(const json& obj, const char* key, const std::string& path) {
+/// The list `key` (empty when absent), refused when it holds more than `most` items: far more
+/// than any level needs, and few enough that the physics of a board stays quick.
+const json& Array(const json& obj, const char* key, const std::string& path, size_t most) {
     static const json empty = json::array();
     const json* v = Find(obj, key);
     if (!v) return empty;
     if (!v->is_array()) Fail(path + key, "must be a list");
+    if (v->size() > most)
+        Fail(path + key, "lists " + std::to_string(v->size()) + " items (at most " +
+                             std::to_string(most) + ")");
     return *v;
 }
 
@@ -89,10 +104,12 @@ void CheckObject(const json& v, const std::string& field) {
 }
 
 void CheckKeys(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
-    for (auto& [k, v] : obj.items())
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& k = it.key();
         if (std::find_if(known.begin(), known.end(), [&](const char* n) { return k == n; }) ==
             known.end())
             Fail(path + k, "is not a known field");
+    }
 }
 
 // Everything on a board stays inside it, with a little room outside the view's sides.
@@ -158,7 +175,7 @@ LevelData ParseLevel(const json& root) {
         }
     }
 
-    const json& walls = Array(root, "walls", "");
+    const json& walls = Array(root, "walls", "", LevelFile::kMaxWalls);
     for (size_t i = 0; i < walls.size(); ++i) {
         std::string p = "walls[" + std::to_string(i) + "].";
         const json& w = walls[i];
@@ -169,6 +186,9 @@ LevelData ParseLevel(const json& root) {
             wall.kind = LevelData::Wall::Kind::Chain;
             if (!pts->is_array() || pts->size() < 2)
                 Fail(p + "points", "must list at least two points");
+            if (pts->size() > LevelFile::kMaxPoints)
+                Fail(p + "points", "lists " + std::to_string(pts->size()) + " items (at most " +
+                                       std::to_string(LevelFile::kMaxPoints) + ")");
             for (size_t k = 0; k < pts->size(); ++k) {
                 Vec2 pt = Point((*pts)[k], p + "points[" + std::to_string(k) + "]");
                 CheckOnBoard(pt, d, p + "points[" + std::to_string(k) + "]");
@@ -203,7 +223,7 @@ LevelData ParseLevel(const json& root) {
     d.cup.lidClose = Number(*cup, "lidClose", "cup.", 2.f);
     if (d.cup.lidOpen < 0 || d.cup.lidClose < 0) Fail("cup.lidOpen", "lid times must be >= 0");
 
-    const json& spikes = Array(root, "spikes", "");
+    const json& spikes = Array(root, "spikes", "", LevelFile::kMaxSpikes);
     for (size_t i = 0; i < spikes.size(); ++i) {
         std::string p = "spikes[" + std::to_string(i) + "].";
         CheckObject(spikes[i], p.substr(0, p.size() - 1));
@@ -227,11 +247,11 @@ LevelData ParseLevel(const json& root) {
         if (s.radius < 0.2f || s.radius > 3) Fail(p + "radius", "must be within 0.2..3");
         return s;
     };
-    const json& saws = Array(root, "saws", "");
+    const json& saws = Array(root, "saws", "", LevelFile::kMaxSaws);
     for (size_t i = 0; i < saws.size(); ++i)
         d.saws.push_back(parseSaw(saws[i], "saws[" + std::to_string(i) + "].", false));
 
-    const json& groups = Array(root, "sawGroups", "");
+    const json& groups = Array(root, "sawGroups", "", LevelFile::kMaxSawGroups);
     for (size_t i = 0; i < groups.size(); ++i) {
         std::string p = "sawGroups[" + std::to_string(i) + "].";
         const json& g = groups[i];
@@ -247,14 +267,14 @@ LevelData ParseLevel(const json& root) {
         sg.rotationZ = Number(g, "rotationZ", p, 0.f);
         sg.angle = Number(g, "angle", p, 0.f);
         sg.slide = ParseSlide(g, p);
-        const json& gs = Array(g, "saws", p);
+        const json& gs = Array(g, "saws", p, LevelFile::kMaxSaws);
         if (gs.empty()) Fail(p + "saws", "must list at least one saw");
         for (size_t k = 0; k < gs.size(); ++k)
             sg.saws.push_back(parseSaw(gs[k], p + "saws[" + std::to_string(k) + "].", true));
         d.sawGroups.push_back(std::move(sg));
     }
 
-    const json& wheels = Array(root, "spikeWheels", "");
+    const json& wheels = Array(root, "spikeWheels", "", LevelFile::kMaxSpikeWheels);
     for (size_t i = 0; i < wheels.size(); ++i) {
         std::string p = "spikeWheels[" + std::to_string(i) + "].";
         CheckObject(wheels[i], p.substr(0, p.size() - 1));
@@ -267,7 +287,7 @@ LevelData ParseLevel(const json& root) {
         d.spikeWheels.push_back(s);
     }
 
-    const json& gears = Array(root, "gears", "");
+    const json& gears = Array(root, "gears", "", LevelFile::kMaxGears);
     for (size_t i = 0; i < gears.size(); ++i) {
         std::string p = "gears[" + std::to_string(i) + "].";
         CheckObject(gears[i], p.substr(0, p.size() - 1));
@@ -292,7 +312,7 @@ LevelData ParseLevel(const json& root) {
         d.gears.push_back(g);
     }
 
-    const json& barriers = Array(root, "barriers", "");
+    const json& barriers = Array(root, "barriers", "", LevelFile::kMaxBarriers);
     for (size_t i = 0; i < barriers.size(); ++i) {
         std::string p = "barriers[" + std::to_string(i) + "].";
         CheckObject(barriers[i], p.substr(0, p.size() - 1));
@@ -309,7 +329,9 @@ LevelData ParseLevel(const json& root) {
     }
 
     auto bumpers = [&](const char* key, std::vector<LevelData::SolutionBumper>& out) {
-        const json& solution = Array(root, key, "");
+        const json& solution = Array(root, key, "", SIZE_MAX);
+        if (solution.size() > static_cast<size_t>(d.bumperCount))
+            Fail(key, "uses more bumpers than bumperCount allows");
         for (size_t i = 0; i < solution.size(); ++i) {
             std::string p = std::string(key) + "[" + std::to_string(i) + "].";
             const json& s = solution[i];
@@ -326,8 +348,6 @@ LevelData ParseLevel(const json& root) {
             b.y = Number(board ? *board : *world, p + (board ? "board" : "world"));
             out.push_back(b);
         }
-        if (static_cast<int>(out.size()) > d.bumperCount)
-            Fail(key, "uses more bumpers than bumperCount allows");
     };
     bumpers("solution", d.solution);
     bumpers("hint", d.hint);
@@ -337,33 +357,157 @@ LevelData ParseLevel(const json& root) {
 
 }  // namespace
 
+namespace {
+
+/// The level number a file's name stands for ("level07.json": 7), or 0 for another name.
+int LevelOfName(const std::string& name) {
+    const std::string base = std::filesystem::path(name).filename().string();
+    int level = 0;
+    char tail = 0;
+    if (base.size() == 12 && std::sscanf(base.c_str(), "level%2d.jso%c", &level, &tail) == 2 &&
+        tail == 'n' && base[5] >= '0' && base[5] <= '9' && base[6] >= '0' && base[6] <= '9')
+        return level;
+    return 0;
+}
+
+/// A line of the log holds one line: control characters that a file brings along are written
+/// as escapes, so that no file can forge a line of its own.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+/// Where the parser stands, as a field path ("walls[2].points"), and the keys of each object
+/// seen so far, to refuse a key given twice.
+class FieldTracker {
+  public:
+    bool Step(json::parse_event_t event, const json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+                frames_.push_back({});
+                break;
+            case json::parse_event_t::array_start:
+                frames_.push_back({true});
+                break;
+            case json::parse_event_t::key: {
+                Frame& top = frames_.back();
+                top.key = parsed.get<std::string>();
+                if (!top.keys.insert(top.key).second) Fail(Path(), "is given twice");
+                break;
+            }
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                frames_.pop_back();
+                [[fallthrough]];
+            case json::parse_event_t::value:
+                if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+                break;
+        }
+        return true;
+    }
+
+    /// The field being read; "(top)" before the first key.
+    std::string Path() const {
+        std::string path;
+        for (const Frame& f : frames_) {
+            if (f.array) {
+                path += "[" + std::to_string(f.index) + "]";
+            } else if (!f.key.empty() || !f.keys.empty()) {
+                path += (path.empty() ? "" : ".") + f.key;
+            }
+        }
+        return path.empty() ? "(top)" : path;
+    }
+
+  private:
+    struct Frame {
+        bool array = false;
+        size_t index = 0;
+        std::string key;
+        std::unordered_set<std::string> keys;
+    };
+    std::vector<Frame> frames_;
+};
+
+/// The refusal line of a file that cannot be read, or empty with `out` filled.
+std::string Read(const std::string& text, const std::string& name, LevelData& out) {
+    std::string refusal;
+    FieldTracker where;
+    try {
+        if (text.size() > LevelFile::kMaxFileBytes)
+            Fail("(file)",
+                 "is larger than " + std::to_string(LevelFile::kMaxFileBytes >> 20) + " MiB");
+        json root = json::parse(text, [&](int, json::parse_event_t event, json& parsed) {
+            return where.Step(event, parsed);
+        });
+        out = ParseLevel(root);
+        if (const int named = LevelOfName(name); named != 0 && out.level != named)
+            Fail("level", "is " + std::to_string(out.level) +
+                              ", but the file's name is for level " + std::to_string(named));
+        return {};
+    } catch (const json::parse_error& e) {
+        refusal = "(json) is not valid JSON: " + std::string(e.what());
+    } catch (const json::out_of_range& e) {
+        // A number beyond what a double holds (1e400): the parser stopped inside the field.
+        refusal = where.Path() + " is a number out of range";
+    } catch (const FieldError& e) {
+        refusal = e.field + " " + e.what;
+    } catch (const std::exception& e) {
+        refusal = "(json) cannot be read: " + std::string(e.what());
+    }
+    return OneLine("Level file " + name + " is refused: " + refusal);
+}
+
+}  // namespace
+
 std::optional<LevelData> LevelFile::Parse(const std::string& text, const std::string& name,
                                           std::string* error) {
-    std::string message;
-    try {
-        json root = json::parse(text);
-        return ParseLevel(root);
-    } catch (const json::parse_error& e) {
-        message = "Level file " + name + " is refused: (json) is not valid JSON: " + e.what();
-    } catch (const FieldError& e) {
-        message = "Level file " + name + " is refused: " + e.field + " " + e.what;
-    } catch (const std::exception& e) {
-        message = "Level file " + name + " is refused: " + e.what();
-    }
-    Log::Print(message);
-    if (error) *error = message;
+    LevelData data;
+    const std::string refusal = Read(text, name, data);
+    if (refusal.empty()) return data;
+    Log::Print(refusal);
+    if (error) *error = refusal;
     return std::nullopt;
 }
 
 std::optional<LevelData> LevelFile::Load(const std::string& path) {
+    LevelData data;
+    std::string refusal;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Print("Level file " + path + " is refused: (file) cannot be read");
-        return std::nullopt;
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(path, ec)) {
+        refusal = OneLine("Level file " + path + " is refused: (file) cannot be read");
+    } else {
+        // One byte past the limit is enough to tell a file that is too large.
+        std::string text(LevelFile::kMaxFileBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+        refusal = Read(text, path, data);
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    if (refusal.empty()) return data;
+    // The menu reads every level for its allowance and the level scene reads its own file
+    // again: a refusal is said once a run.
+    static std::mutex mutex;
+    static std::set<std::pair<std::string, std::string>> said;
+    std::lock_guard lock(mutex);
+    if (said.emplace(path, refusal).second) Log::Print(refusal);
+    return std::nullopt;
 }
 
 std::string LevelFile::Folder() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +118,18 @@ struct LevelData {
 /// field and what is wrong.
 class LevelFile {
   public:
+    /// What a file may hold at most: far more than any level needs, and little enough that a
+    /// board is built and simulated quickly. A larger file or a longer list is refused.
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+    static constexpr size_t kMaxWalls = 200;
+    static constexpr size_t kMaxPoints = 200;  ///< of one wall
+    static constexpr size_t kMaxSpikes = 200;
+    static constexpr size_t kMaxSaws = 100;  ///< loose, and in each group
+    static constexpr size_t kMaxSawGroups = 50;
+    static constexpr size_t kMaxSpikeWheels = 100;
+    static constexpr size_t kMaxGears = 50;
+    static constexpr size_t kMaxBarriers = 50;
+
     /// Parses JSON text; `name` is used in the error line.
     static std::optional<LevelData> Parse(const std::string& text, const std::string& name,
                                           std::string* error = nullptr);

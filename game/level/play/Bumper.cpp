@@ -1,7 +1,11 @@
 #include "game/level/play/Bumper.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/World.h"
 #include "engine/input/PointerEventData.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ScrollRect.h"
@@ -44,6 +48,19 @@ void Bumper::OnPointerDrag(const PointerEventData& e) {
     const Vec2 p = PointerWorld(e);
     newPosX = p.x - distanceX;
     newPosY = p.y - distanceY;
+    // The body is placed where the finger is, not pushed there, so a finger past the window's
+    // edge would put it beyond the walls and out of reach for good: it stays whole in view.
+    if (Camera* cam = Camera::main()) {
+        float radius = 0;
+        if (auto* circle = gameObject()->GetComponent<CircleCollider2D>()) {
+            const Vec2 scale = transform().lossyScale();
+            radius = circle->radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        }
+        const Rect view = cam->ViewRect();
+        const Vec2 inset{std::min(radius, view.width / 2), std::min(radius, view.height / 2)};
+        newPosX = std::clamp(newPosX, view.min().x + inset.x, view.max().x - inset.x);
+        newPosY = std::clamp(newPosY, view.min().y + inset.y, view.max().y - inset.y);
+    }
     transform().SetPosition({newPosX, newPosY, 0});
 }
 
