@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/scenes/LevelFile.h"
+#include "game/level/build/LevelFile.h"
 
 namespace {
 
