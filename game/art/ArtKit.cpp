@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Sprite.h"
+
 namespace zv::art {
 
 Rgb Mix(Rgb a, Rgb b, double t) {
@@ -292,6 +294,45 @@ double RoundButton(cairo_t* cr, double w, double h, Rgb base) {
     Gloss(cr, cx - fr * 0.05, cy - fr * 0.52, fr * 0.72, fr * 0.4, 0.42);
     Rim(cr, face, r * 0.03, cx - fr, cy - fr, cx + fr, cy + fr, {1, 1, 1}, 0.7, {0, 0, 0}, 0.0);
     return fr;
+}
+
+void IconButton(const std::string& path, double size, Rgb base, IconFn icon) {
+    Sprite::Register(path, {static_cast<float>(size), static_cast<float>(size)},
+                     [=](cairo_t* cr, double w, double h) {
+                         double r = RoundButton(cr, w, h, base);
+                         double drop = std::min(w, h) * 0.035;
+                         if (icon) icon(cr, w / 2, h / 2 - drop / 2 - r * 0.015, r, base);
+                     });
+}
+
+void PillButton(cairo_t* cr, double w, double h, Rgb base, const PillLook& look) {
+    const double drop = h * look.dropShare, r = (h - drop * 2) * look.cornerShare;
+    const double x = look.side, y = look.top, bw = w - 2 * look.side,
+                 bh = h - drop * 2 - look.heightTrim;
+    SoftShadow(
+        cr, [=](cairo_t* c) { RoundedRect(c, x + 2, y + drop * 1.5, bw - 4, bh, r); }, 0, 0,
+        drop * 1.2, 0.6);
+    RoundedRect(cr, x, y, bw, bh, r);
+    SourceLinear(cr, 0, y, 0, y + bh, {{0, Lighten(base, 0.3)}, {1, Darken(base, 0.5)}});
+    cairo_fill(cr);
+    const double in = bh * 0.06;
+    Shape face = [=](cairo_t* c) {
+        RoundedRect(c, x + in, y + in, bw - 2 * in, bh - 2 * in - in * 0.6, r - in);
+    };
+    face(cr);
+    SourceLinear(cr, 0, y, 0, y + bh,
+                 {{0, Lighten(base, 0.25)}, {0.5, base}, {1, Darken(base, 0.15)}});
+    cairo_fill(cr);
+    InnerShadow(cr, face, 0, bh * 0.06, bh * 0.14, 0.3, Darken(base, 0.6));
+    // Gloss over the upper half.
+    cairo_save(cr);
+    face(cr);
+    cairo_clip(cr);
+    RoundedRect(cr, x + in * 2.5, y + in * 1.6, bw - in * 5, bh * 0.42, r * 0.8);
+    SourceLinear(cr, 0, y, 0, y + bh * 0.5, {{0, {1, 1, 1}, 0.45}, {1, {1, 1, 1}, 0.05}});
+    cairo_fill(cr);
+    cairo_restore(cr);
+    Rim(cr, face, 2.5, 0, y, 0, y + bh, {1, 1, 1}, 0.7, {0, 0, 0}, 0);
 }
 
 double Rng::Next() {
