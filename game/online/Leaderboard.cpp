@@ -1,7 +1,5 @@
 #include "game/online/Leaderboard.h"
 
-#include <cmath>
-
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +14,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
+#include "game/art/ArtKit.h"
 #include "game/art/LeaderboardArt.h"
 #include "game/base/GameEvents.h"
 #include "game/base/SceneKit.h"
@@ -146,13 +145,7 @@ void Leaderboard::BuildWindow() {
         GameObject* panel = kit::Ui("Internet Message", root, {0, 0}, {860, 240});
         Image* image = kit::AddImage(panel, "", Color::Black());
         image->sprite = Sprite::Create({860, 240}, [](cairo_t* cr, double w, double h) {
-            const double r = 48;
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, w - r, r, r, -M_PI / 2, 0);
-            cairo_arc(cr, w - r, h - r, r, 0, M_PI / 2);
-            cairo_arc(cr, r, h - r, r, M_PI / 2, M_PI);
-            cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
-            cairo_close_path(cr);
+            art::RoundedRect(cr, 0, 0, w, h, 48);
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_fill(cr);
         });
