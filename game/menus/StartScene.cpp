@@ -108,11 +108,11 @@ void BuildLevelList(Menu& m) {
             if (MainMenu::LevelPlayable(n)) top = n;
         const float step = 10.f * (1 - 1.f / 60);  // one opening step at the fixed frame time
         const float viewBottom = -85 - 1750 / 2.f;
-        const float y0 = top ? (viewBottom + place(top).y - 144) / 96.f : -10;
+        const float y0 = top ? (viewBottom + place(top).y - 144) / Constants::CANVAS_UNIT : -10;
         if (y0 > -1) {
             float shift = std::fmod(StartScene::kMarkerLanding - y0, step);
             if (shift < 0) shift += step;
-            cr->SetAnchoredPosition({0, shift * 96});
+            cr->SetAnchoredPosition({0, shift * Constants::CANVAS_UNIT});
         }
     }
     m.content = content;

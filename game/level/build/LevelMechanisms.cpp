@@ -20,7 +20,6 @@
 #include "game/base/SceneKit.h"
 #include "game/level/boosts/Boost.h"
 #include "game/level/boosts/BoostRect.h"
-#include "game/level/build/LevelScene.h"
 #include "game/level/hazards/BarrierGlow.h"
 #include "game/level/hazards/Electric.h"
 #include "game/level/hazards/ElectricTimer.h"
@@ -30,7 +29,7 @@ namespace zv {
 
 namespace {
 
-constexpr float U = LevelScene::kUnit;
+constexpr float U = Constants::CANVAS_UNIT;
 constexpr float kDegPerRad = 57.2957795f;
 
 // The gear arm sprite: its cog at the centre, the bar reaching 100 units to the right.

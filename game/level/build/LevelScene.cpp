@@ -54,7 +54,7 @@ namespace zv {
 
 namespace {
 
-constexpr float U = LevelScene::kUnit;
+constexpr float U = Constants::CANVAS_UNIT;
 Vec3 Canvas3(Vec2 worldUnits) {
     return {worldUnits.x * U, worldUnits.y * U, 0};
 }
@@ -183,7 +183,7 @@ void BuildBoard(Built& b, const LevelData& d) {
             line->startWidth = line->endWidth = 24;
             line->texture = Sprite::Load("Sprites/Level/wall");
             line->textureMode = LineRenderer::TextureMode::Tile;
-            line->textureScale = {1.f / 96.f, 1};
+            line->textureScale = {1.f / U, 1};  // a tile per world unit
         } else {
             o->transform().SetLocalPosition(Canvas3(w.center));
             o->transform().SetLocalAngle(w.angle);
