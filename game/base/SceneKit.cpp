@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/base/ButtonScript.h"
 
 namespace zv::kit {
 
@@ -72,6 +73,11 @@ GameObject* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec
         AddText(label, caption, captionSize, true, Color::White());
     }
     return o;
+}
+
+void OnClick(GameObject* button, std::function<void()> onClick) {
+    button->GetComponent<Button>()->AddListener(std::move(onClick));
+    button->AddComponent<ButtonScript>();
 }
 
 Animator* AddTransition(Transform* canvas) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/render/RenderContext.h"
 
 namespace zv {
@@ -34,6 +35,16 @@ Text* AddText(GameObject* obj, const std::string& text, int size, bool bold = tr
 GameObject* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 size,
                        const std::string& sprite, std::function<void()> onClick,
                        const std::string& caption = "", int captionSize = 48);
+/// Makes the button on `button` run `onClick` when clicked, and play the button sound.
+void OnClick(GameObject* button, std::function<void()> onClick);
+/// A click handler that calls `op` on `target` through a handle: nothing once the target is
+/// gone (a click may come in the frame it is destroyed).
+template <class T>
+std::function<void()> Call(T* target, void (T::*op)()) {
+    return [r = Ref<T>(target), op] {
+        if (r) (r.get()->*op)();
+    };
+}
 /// The screen-leaving transition: a dark layer that fades out when the scene opens and in on
 /// trigger "end".
 Animator* AddTransition(Transform* canvas);

@@ -16,7 +16,6 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/ads/BannerInset.h"
-#include "game/base/ButtonScript.h"
 #include "game/base/Constants.h"
 #include "game/base/SceneKit.h"
 #include "game/menus/Background.h"
@@ -30,18 +29,6 @@ namespace zv {
 namespace {
 
 const Color kGold = Color::Rgb(255, 214, 90);
-
-void Click(GameObject* button, std::function<void()> fn) {
-    button->GetComponent<Button>()->AddListener(std::move(fn));
-    button->AddComponent<ButtonScript>();
-}
-
-template <class T>
-std::function<void()> On(T* target, void (T::*op)()) {
-    return [r = Ref<T>(target), op] {
-        if (r) (r.get()->*op)();
-    };
-}
 
 // An icon with a number beside it; the number is the object's only label.
 GameObject* IconLabel(const std::string& name, Transform* parent, Vec2 pos, const char* icon,
@@ -118,7 +105,7 @@ void BuildBall(World& w) {
         RectTransform* sr = kit::Rect(skin);
         sr->SetAnchors({0.5f, 1}, {0.5f, 1});
         sr->SetAnchoredPosition({x, y});
-        Click(skin, [r = Ref<BallMenu>(menu), n = static_cast<int>(i)] {
+        kit::OnClick(skin, [r = Ref<BallMenu>(menu), n = static_cast<int>(i)] {
             if (r) r->BigBall(n);
         });
         Transform* st = &skin->transform();
@@ -150,7 +137,7 @@ void BuildBall(World& w) {
     Transform* bt = &bar->transform();
     GameObject* back =
         kit::MakeButton("Back", bt, {-450, 0}, {130, 130}, "Sprites/Menu/back", nullptr);
-    Click(back, On(menu, &BallMenu::LoadMainMenu));
+    kit::OnClick(back, kit::Call(menu, &BallMenu::LoadMainMenu));
     kit::AddText(kit::Ui("Title", bt, {-240, 0}, {260, 100}), "BALLS", 60, true, Color::White());
     GameObject* stars = IconLabel("Star Total", bt, {60, 0}, "Sprites/UI/starGold", 56);
     GameObject* coins = IconLabel("Coin Total", bt, {340, 0}, "Sprites/Menu/coin", 56);
@@ -168,17 +155,17 @@ void BuildBall(World& w) {
     kit::AddImage(coinIcon, "Sprites/Menu/coin");
     GameObject* buy = kit::Ui("Buy", &unlock->transform(), {-165, 4}, {140, 90});
     kit::AddText(buy, "BUY", 56, true, kGold);
-    Click(unlock, On(menu, &BallMenu::UnlockBall));
+    kit::OnClick(unlock, kit::Call(menu, &BallMenu::UnlockBall));
     unlock->SetActive(false);
     background->unlockbutton = unlock;
 
     // ---- confirm and cancel of an enlarged skin
     GameObject* ok =
         kit::MakeButton("OK", ct, {-170, -640}, {200, 200}, "Sprites/Menu/ok", nullptr);
-    Click(ok, On(menu, &BallMenu::ChooseBall));
+    kit::OnClick(ok, kit::Call(menu, &BallMenu::ChooseBall));
     GameObject* x =
         kit::MakeButton("X", ct, {170, -640}, {200, 200}, "Sprites/Menu/cancel", nullptr);
-    Click(x, On(menu, &BallMenu::SmallBall));
+    kit::OnClick(x, kit::Call(menu, &BallMenu::SmallBall));
     ok->SetActive(false);
     x->SetActive(false);
 

@@ -22,7 +22,6 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundSettings.h"
 #include "game/audio/SoundSwitches.h"
-#include "game/base/ButtonScript.h"
 #include "game/base/Constants.h"
 #include "game/base/GamePrefs.h"
 #include "game/base/SceneKit.h"
@@ -62,18 +61,6 @@ GameObject* BottomAnchored(GameObject* o, Vec2 pos) {
     r->SetAnchors({0.5f, 0}, {0.5f, 0});
     r->SetAnchoredPosition(pos);
     return o;
-}
-
-void Click(GameObject* button, std::function<void()> fn) {
-    button->GetComponent<Button>()->AddListener(std::move(fn));
-    button->AddComponent<ButtonScript>();
-}
-
-template <class T>
-std::function<void()> On(T* target, void (T::*op)()) {
-    return [r = Ref<T>(target), op] {
-        if (r) (r.get()->*op)();
-    };
 }
 
 struct Menu {
@@ -155,7 +142,7 @@ void BuildLevelList(Menu& m) {
                                         "Sprites/Menu/levelLocked", nullptr);
         BottomAnchored(b, place(n));
         b->SetTag(Constants::LEVEL_BUTTON_TAG);
-        Click(b, [r = Ref<MainMenu>(m.menu), n, bumpers] {
+        kit::OnClick(b, [r = Ref<MainMenu>(m.menu), n, bumpers] {
             if (!r) return;
             r->PortraitOn(n);
             r->SetBumperText(bumpers);
@@ -207,7 +194,7 @@ void BuildTopBar(Menu& m) {
 
     GameObject* fb = kit::MakeButton("Facebook Button", bt, {-315, 0}, {120, 120},
                                      "Sprites/UI/facebook", nullptr);
-    Click(fb, On(m.menu, &MainMenu::FbLogin));
+    kit::OnClick(fb, kit::Call(m.menu, &MainMenu::FbLogin));
     AwsManager* aws = AwsManager::instance.get();
     fb->SetActive(!(aws && aws->fbConnected));
     m.menu->facebookButton = fb;
@@ -225,7 +212,7 @@ void BuildTopBar(Menu& m) {
 
     GameObject* gift = kit::MakeButton("Daily Reward Button", bt, {290, 0}, {130, 130},
                                        "Sprites/Menu/gift", nullptr);
-    Click(gift, On(m.menu, &MainMenu::OpenDailyReward));
+    kit::OnClick(gift, kit::Call(m.menu, &MainMenu::OpenDailyReward));
 
     GameObject* shop = kit::MakeButton("Ball Shop Button", bt, {440, -4}, {150, 150},
                                        "Sprites/Menu/shop", nullptr);
@@ -241,7 +228,7 @@ void BuildTopBar(Menu& m) {
         .Event(1.8f, "ChangeBallImage");
     hop->AddState("hop", clip);
     hop->SetEntryState("hop");
-    Click(shop, On(m.menu, &MainMenu::LoadBallMenu));
+    kit::OnClick(shop, kit::Call(m.menu, &MainMenu::LoadBallMenu));
     GameObject* shopCaption = kit::Ui("Shop Caption", &shop->transform(), {0, -72}, {150, 44});
     kit::AddText(shopCaption, "Balls", 34, true, Color::White());
 
@@ -255,10 +242,10 @@ void BuildScrollButtons(Menu& m) {
     // the other one brings it down.
     GameObject* up = kit::MakeButton("Scroll Up", m.ct, {430, -820}, {150, 150},
                                      "Sprites/Menu/arrowDown", nullptr);
-    Click(up, On(m.menu, &MainMenu::ScrollUp));
+    kit::OnClick(up, kit::Call(m.menu, &MainMenu::ScrollUp));
     GameObject* down = kit::MakeButton("Scroll Down", m.ct, {430, 690}, {150, 150},
                                        "Sprites/Menu/arrowUp", nullptr);
-    Click(down, On(m.menu, &MainMenu::ScrollDown));
+    kit::OnClick(down, kit::Call(m.menu, &MainMenu::ScrollDown));
     for (GameObject* o : {up, down}) {
         GameObject* ball = kit::Ui("Ball", &o->transform(), {-120, 0}, {70, 70});
         kit::AddImage(ball, Constants::STAR_BALL_PATH);
@@ -295,14 +282,14 @@ void BuildPortrait(Menu& m) {
 
     GameObject* play = kit::MakeButton("Play", pt, {0, -250}, {440, 160}, "Sprites/UI/button",
                                        nullptr, "PLAY", 72);
-    Click(play, On(m.menu, &MainMenu::LoadScene));
+    kit::OnClick(play, kit::Call(m.menu, &MainMenu::LoadScene));
 
     GameObject* leaderboard = kit::MakeButton("Leaderboard Button", pt, {-300, -420}, {130, 130},
                                               "Sprites/UI/leaderboard", nullptr);
-    Click(leaderboard, On(m.menu, &MainMenu::OpenLeaderboard));
+    kit::OnClick(leaderboard, kit::Call(m.menu, &MainMenu::OpenLeaderboard));
     GameObject* fb = kit::MakeButton("Portrait Facebook Button", pt, {300, -420}, {130, 130},
                                      "Sprites/UI/facebook", nullptr);
-    Click(fb, On(m.menu, &MainMenu::FbLogin));
+    kit::OnClick(fb, kit::Call(m.menu, &MainMenu::FbLogin));
     fb->SetActive(false);
     GameObject* fbText = kit::Ui("Facebook Text", pt, {20, -420}, {420, 110});
     kit::AddImage(fbText, "Sprites/Menu/banner")->raycastTarget = true;
@@ -334,7 +321,7 @@ void BuildPortrait(Menu& m) {
     p->mainMenu = m.menu->gameObject();
     p->facebookButton = fb;
     p->facebookText = fbText;
-    Click(close, On(p, &Portrait::CloseTrigger));
+    kit::OnClick(close, kit::Call(p, &Portrait::CloseTrigger));
     portrait->SetActive(false);
     m.menu->portrait = portrait;
 }
@@ -351,10 +338,10 @@ void BuildUpdatePrompt(Menu& m) {
                  Color::White());
     GameObject* go = kit::MakeButton("Update Button", pt, {0, -200}, {420, 150},
                                      "Sprites/UI/button", nullptr, "UPDATE", 64);
-    Click(go, On(m.menu, &MainMenu::UpdateGame));
+    kit::OnClick(go, kit::Call(m.menu, &MainMenu::UpdateGame));
     GameObject* close =
         kit::MakeButton("Close", pt, {340, 280}, {120, 120}, "Sprites/Menu/close", nullptr);
-    Click(close, [r = Ref<GameObject>(prompt)] {
+    kit::OnClick(close, [r = Ref<GameObject>(prompt)] {
         if (r) r->SetActive(false);
     });
     prompt->SetActive(false);

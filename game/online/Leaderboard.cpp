@@ -252,19 +252,10 @@ void Leaderboard::BuildTable(Transform* root) {
 
     // The controls call the table's operations through a handle: the table outlives no button,
     // but a click may come in the frame it is destroyed.
-    Ref<LeaderboardAnim> self = anim;
-    friends->AddListener([self] {
-        if (self) self->SwitchLeaderboard();
-    });
-    global->AddListener([self] {
-        if (self) self->SwitchLeaderboard();
-    });
-    kit::AddButton(login, "", [self] {
-        if (self) self->FbInit();
-    });
-    kit::AddButton(invite, "", [self] {
-        if (self) self->FbInvite();
-    });
+    friends->AddListener(kit::Call(anim, &LeaderboardAnim::SwitchLeaderboard));
+    global->AddListener(kit::Call(anim, &LeaderboardAnim::SwitchLeaderboard));
+    kit::AddButton(login, "", kit::Call(anim, &LeaderboardAnim::FbInit));
+    kit::AddButton(invite, "", kit::Call(anim, &LeaderboardAnim::FbInvite));
     leaderboardTable = table;
 }
 
