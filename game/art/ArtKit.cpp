@@ -335,6 +335,22 @@ void PillButton(cairo_t* cr, double w, double h, Rgb base, const PillLook& look)
     Rim(cr, face, 2.5, 0, y, 0, y + bh, {1, 1, 1}, 0.7, {0, 0, 0}, 0);
 }
 
+void PlusBadge(cairo_t* cr, double bx, double by, double br, double shadowDrop, double shadowSpread,
+               double ringWidth) {
+    SoftShadow(
+        cr, [=](cairo_t* c) { Circle(c, bx, by, br); }, 0, shadowDrop, shadowSpread, 0.5);
+    Circle(cr, bx, by, br);
+    SourceLinear(cr, 0, by - br, 0, by + br, {{0, Hex(0x7af08a)}, {1, Hex(0x21a840)}});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, ringWidth);
+    SetColor(cr, {1, 1, 1});
+    cairo_stroke(cr);
+    RoundedRect(cr, bx - br * 0.58, by - br * 0.15, br * 1.16, br * 0.3, br * 0.08);
+    RoundedRect(cr, bx - br * 0.15, by - br * 0.58, br * 0.3, br * 1.16, br * 0.08);
+    SetColor(cr, {1, 1, 1});
+    cairo_fill(cr);
+}
+
 double Rng::Next() {
     state_ ^= state_ << 13;
     state_ ^= state_ >> 17;

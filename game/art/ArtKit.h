@@ -120,6 +120,12 @@ struct PillLook {
 /// shadow below it.
 void PillButton(cairo_t* cr, double w, double h, Rgb base, const PillLook& look);
 
+/// A white plus on a green disc of radius `br` centred on (bx, by), ringed in white
+/// `ringWidth` wide, over a soft shadow `shadowDrop` below it that fades over `shadowSpread`:
+/// the "add" badge of the sign-in and invite buttons.
+void PlusBadge(cairo_t* cr, double bx, double by, double br, double shadowDrop, double shadowSpread,
+               double ringWidth);
+
 /// A small deterministic random source for scattered details (stars, sprinkles).
 class Rng {
   public:

@@ -180,21 +180,6 @@ void Person(cairo_t* cr, double cx, double cy, double s, Rgb shadow) {
         shadow, s * 0.05);
 }
 
-void PlusBadge(cairo_t* cr, double bx, double by, double br) {
-    SoftShadow(
-        cr, [=](cairo_t* c) { Circle(c, bx, by, br); }, 0, br * 0.15, br * 0.2, 0.5);
-    Circle(cr, bx, by, br);
-    SourceLinear(cr, 0, by - br, 0, by + br, {{0, Hex(0x7af08a)}, {1, Hex(0x21a840)}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, br * 0.14);
-    SetColor(cr, {1, 1, 1});
-    cairo_stroke(cr);
-    RoundedRect(cr, bx - br * 0.58, by - br * 0.15, br * 1.16, br * 0.3, br * 0.08);
-    RoundedRect(cr, bx - br * 0.15, by - br * 0.58, br * 0.3, br * 1.16, br * 0.08);
-    SetColor(cr, {1, 1, 1});
-    cairo_fill(cr);
-}
-
 void CloseButton(cairo_t* cr, double w, double h) {
     const Rgb base = kRed;
     const double r = RoundButton(cr, w, h, base);
@@ -285,7 +270,8 @@ void RegisterLeaderboardArt() {
                          cairo_translate(cr, w * 0.14, 8);
                          PillButton(cr, w * 0.72, h - 16, base, kTabPill);
                          Person(cr, 72, (h - 16) / 2 - 6, 56, Darken(base, 0.45));
-                         PlusBadge(cr, 102, (h - 16) / 2 - 26, 17);
+                         const double br = 17;
+                         PlusBadge(cr, 102, (h - 16) / 2 - 26, br, br * 0.15, br * 0.2, br * 0.14);
                          cairo_restore(cr);
                      });
     Sprite::Register("Sprites/Leaderboard/cancel", {420, 130}, [](cairo_t* cr, double w, double h) {

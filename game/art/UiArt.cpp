@@ -192,20 +192,7 @@ void SocialIcon(cairo_t* cr, double cx, double cy, double r, Rgb base) {
             cairo_close_path(c);
         },
         Darken(base, 0.45), r * 0.05);
-    // The plus, on a small green disc.
-    double bx = cx + r * 0.42, by = cy - r * 0.34, br = r * 0.22;
-    SoftShadow(
-        cr, [=](cairo_t* c) { Circle(c, bx, by, br); }, 0, r * 0.03, r * 0.04, 0.5);
-    Circle(cr, bx, by, br);
-    SourceLinear(cr, 0, by - br, 0, by + br, {{0, Hex(0x7af08a)}, {1, Hex(0x21a840)}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, r * 0.03);
-    SetColor(cr, {1, 1, 1});
-    cairo_stroke(cr);
-    RoundedRect(cr, bx - br * 0.58, by - br * 0.15, br * 1.16, br * 0.3, br * 0.08);
-    RoundedRect(cr, bx - br * 0.15, by - br * 0.58, br * 0.3, br * 1.16, br * 0.08);
-    SetColor(cr, {1, 1, 1});
-    cairo_fill(cr);
+    PlusBadge(cr, cx + r * 0.42, cy - r * 0.34, r * 0.22, r * 0.03, r * 0.04, r * 0.03);
 }
 
 void BoltShape(cairo_t* c, double cx, double cy, double r) {
