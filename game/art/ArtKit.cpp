@@ -124,6 +124,14 @@ void AddedFalloff(cairo_t* cr, const Shape& shape, double spread) {
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
+
+// Ends the alpha group pushed last and paints `color` through it.
+void PaintGroupAsMask(cairo_t* cr, Rgb color, double alpha) {
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    SetColor(cr, color, alpha);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
+}
 }  // namespace
 
 void SoftShadow(cairo_t* cr, const Shape& shape, double dx, double dy, double spread, double alpha,
@@ -137,10 +145,7 @@ void SoftShadow(cairo_t* cr, const Shape& shape, double dx, double dy, double sp
     shape(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_fill(cr);
-    cairo_pattern_t* mask = cairo_pop_group(cr);
-    SetColor(cr, color, alpha);
-    cairo_mask(cr, mask);
-    cairo_pattern_destroy(mask);
+    PaintGroupAsMask(cr, color, alpha);
     cairo_restore(cr);
 }
 
@@ -160,10 +165,7 @@ void InnerShadow(cairo_t* cr, const Shape& shape, double dx, double dy, double w
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_fill(cr);
-    cairo_pattern_t* mask = cairo_pop_group(cr);
-    SetColor(cr, color, alpha);
-    cairo_mask(cr, mask);
-    cairo_pattern_destroy(mask);
+    PaintGroupAsMask(cr, color, alpha);
     cairo_restore(cr);
 }
 
