@@ -5,7 +5,6 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -28,8 +27,6 @@ namespace zv {
 
 namespace {
 
-const Color kGold = Color::Rgb(255, 214, 90);
-
 // An icon with a number beside it; the number is the object's only label.
 GameObject* IconLabel(const std::string& name, Transform* parent, Vec2 pos, const char* icon,
                       int size) {
@@ -42,9 +39,7 @@ GameObject* IconLabel(const std::string& name, Transform* parent, Vec2 pos, cons
 }
 
 void BuildBall(World& w) {
-    GameObject* cam = w.CreateObject("Main Camera");
-    cam->SetTag(Constants::MAIN_CAMERA_TAG);
-    cam->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
+    kit::MainCamera(w);
     GameObject* menuObject = w.CreateObject("Ball Menu");
     auto* menu = menuObject->AddComponent<BallMenu>();
 
@@ -112,7 +107,7 @@ void BuildBall(World& w) {
         GameObject* starText = IconLabel("Stars Needed", st, {0, 140}, "Sprites/UI/starGold", 48);
         GameObject* coinText = IconLabel("Price", st, {0, -140}, "Sprites/Menu/coin", 48);
         GameObject* dark = kit::Ui("Dark Background", st, {0, 0}, {4000, 8000});
-        kit::AddImage(dark, "", Color{0.03f, 0.02f, 0.08f, 0.82f})->raycastTarget = true;
+        kit::AddImage(dark, "", kit::Dim(0.82f))->raycastTarget = true;
         dark->SetActive(false);
         GameObject* ball = kit::Ui("Picture", st, {0, 0}, {180, 180});
         kit::AddImage(ball, s.spritePath);
@@ -144,7 +139,7 @@ void BuildBall(World& w) {
     menu->starTotal = stars->GetComponentInChildren<Text>();
     menu->coinTotal = coins->GetComponentInChildren<Text>();
     for (GameObject* o : {stars, coins})
-        o->GetComponentInChildren<Text>()->SetColor(kGold);
+        o->GetComponentInChildren<Text>()->SetColor(kit::kGold);
 
     // ---- the buy offer
     GameObject* unlock =
@@ -154,7 +149,7 @@ void BuildBall(World& w) {
     GameObject* coinIcon = kit::Ui("Coin", &unlock->transform(), {-60, 4}, {90, 90});
     kit::AddImage(coinIcon, "Sprites/Menu/coin");
     GameObject* buy = kit::Ui("Buy", &unlock->transform(), {-165, 4}, {140, 90});
-    kit::AddText(buy, "BUY", 56, true, kGold);
+    kit::AddText(buy, "BUY", 56, true, kit::kGold);
     kit::OnClick(unlock, kit::Call(menu, &BallMenu::UnlockBall));
     unlock->SetActive(false);
     background->unlockbutton = unlock;

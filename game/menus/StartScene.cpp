@@ -9,7 +9,6 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -41,9 +40,6 @@
 namespace zv {
 
 namespace {
-
-const Color kGold = Color::Rgb(255, 214, 90);
-const Color kSoft = Color::Rgb(190, 200, 255);
 
 // The bumper allowance of every level that has a file, read once per run.
 const std::map<int, int>& BumperAllowances() {
@@ -128,7 +124,8 @@ void BuildLevelList(Menu& m) {
         GameObject* sign = kit::Ui("Coming Soon", lt, {0, 0}, {600, 110});
         BottomAnchored(sign, {0, (a.y + b.y) / 2});
         kit::AddImage(sign, "Sprites/Menu/banner");
-        kit::AddText(kit::Fill("Label", &sign->transform()), "More levels soon!", 54, true, kGold);
+        kit::AddText(kit::Fill("Label", &sign->transform()), "More levels soon!", 54, true,
+                     kit::kGold);
     }
 
     auto goldStar = Sprite::Load("Sprites/UI/starGold");
@@ -207,8 +204,8 @@ void BuildTopBar(Menu& m) {
     GameObject* starIcon = kit::Ui("Star Icon", bt, {-120, 4}, {92, 92});
     kit::AddImage(starIcon, "Sprites/UI/starGold");
     GameObject* starLabel = kit::Ui("Star Total", bt, {40, 0}, {230, 100});
-    kit::AddText(starLabel, std::to_string(total) + "/" + std::to_string(most), 56, true, kGold,
-                 TextAnchor::MiddleLeft);
+    kit::AddText(starLabel, std::to_string(total) + "/" + std::to_string(most), 56, true,
+                 kit::kGold, TextAnchor::MiddleLeft);
 
     GameObject* gift = kit::MakeButton("Daily Reward Button", bt, {290, 0}, {130, 130},
                                        "Sprites/Menu/gift", nullptr);
@@ -259,7 +256,7 @@ void BuildScrollButtons(Menu& m) {
 void BuildPortrait(Menu& m) {
     GameObject* portrait = kit::Fill("Portrait", m.ct);
     GameObject* dim = kit::Fill("Portrait Background", &portrait->transform());
-    kit::AddImage(dim, "", Color{0.03f, 0.02f, 0.08f, 0.7f})->raycastTarget = true;
+    kit::AddImage(dim, "", kit::Dim(0.7f))->raycastTarget = true;
     GameObject* panel = kit::Ui("Panel", &portrait->transform(), {0, 40}, {900, 1150});
     kit::AddImage(panel, "Sprites/UI/panel");
     Transform* pt = &panel->transform();
@@ -269,11 +266,13 @@ void BuildPortrait(Menu& m) {
     GameObject* close =
         kit::MakeButton("Close", pt, {360, 470}, {130, 130}, "Sprites/Menu/close", nullptr);
 
-    kit::AddText(kit::Ui("Best Caption", pt, {0, 250}, {600, 60}), "BEST TIME", 42, true, kSoft);
+    kit::AddText(kit::Ui("Best Caption", pt, {0, 250}, {600, 60}), "BEST TIME", 42, true,
+                 kit::kMistBlue);
     GameObject* best = kit::Ui("Best Time", pt, {0, 170}, {600, 100});
-    Text* timeText = kit::AddText(best, "0:00:00", 80, true, kGold);
+    Text* timeText = kit::AddText(best, "0:00:00", 80, true, kit::kGold);
 
-    kit::AddText(kit::Ui("Bumper Caption", pt, {0, 40}, {600, 60}), "BUMPERS", 42, true, kSoft);
+    kit::AddText(kit::Ui("Bumper Caption", pt, {0, 40}, {600, 60}), "BUMPERS", 42, true,
+                 kit::kMistBlue);
     GameObject* bumperIcon = kit::Ui("Bumper Icon", pt, {-60, -50}, {100, 100});
     kit::AddImage(bumperIcon, "Sprites/Bumper/bumper")->preserveAspect = true;
     GameObject* bumpers = kit::Ui("Bumper Count", pt, {50, -50}, {140, 100});
@@ -328,7 +327,7 @@ void BuildPortrait(Menu& m) {
 
 void BuildUpdatePrompt(Menu& m) {
     GameObject* prompt = kit::Fill("Update", m.ct);
-    kit::AddImage(prompt, "", Color{0.03f, 0.02f, 0.08f, 0.7f})->raycastTarget = true;
+    kit::AddImage(prompt, "", kit::Dim(0.7f))->raycastTarget = true;
     GameObject* panel = kit::Ui("Update Panel", &prompt->transform(), {0, 0}, {860, 760});
     kit::AddImage(panel, "Sprites/UI/panel");
     Transform* pt = &panel->transform();
@@ -349,9 +348,7 @@ void BuildUpdatePrompt(Menu& m) {
 }
 
 void BuildStart(World& w) {
-    GameObject* cam = w.CreateObject("Main Camera");
-    cam->SetTag(Constants::MAIN_CAMERA_TAG);
-    cam->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
+    kit::MainCamera(w);
     // The controller comes first, so that its start (level 1 always open) runs before the
     // buttons read the unlocks.
     GameObject* menuObject = w.CreateObject("Main Menu");

@@ -100,7 +100,7 @@ void Leaderboard::BuildWindow() {
     Transform* root = &gameObject()->transform();
     if (!leaderboardDB) {
         GameObject* dark = kit::Fill("Leaderboard DB", root);
-        kit::AddImage(dark, "", Color{0.03f, 0.02f, 0.08f, 0.72f})->raycastTarget = true;
+        kit::AddImage(dark, "", kit::Dim(0.72f))->raycastTarget = true;
         dark->SetActive(false);
         leaderboardDB = dark;
     }

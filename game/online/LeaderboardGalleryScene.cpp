@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -93,9 +92,7 @@ struct GallerySetup : Behaviour {
 
 void Build(World& w, Page page) {
     RegisterGameArt();
-    GameObject* cam = w.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
+    kit::MainCamera(w);
     GameObject* canvas = w.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     kit::AddImage(kit::Fill("Backdrop", &canvas->transform()), "Sprites/Start/wall_1");

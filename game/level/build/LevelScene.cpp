@@ -360,8 +360,7 @@ void BuildHud(Built& b, const std::string& levelName) {
     b.levelText =
         kit::AddText(levelLabel, levelName, 56, true, Color::White(), TextAnchor::MiddleLeft);
     GameObject* clock = kit::Ui("Clock", bt, {330, 0}, {330, 96});
-    b.timeText = kit::AddText(clock, "0:00:00", 56, true, Color::Rgb(255, 230, 120),
-                              TextAnchor::MiddleRight);
+    b.timeText = kit::AddText(clock, "0:00:00", 56, true, kit::kPaleGold, TextAnchor::MiddleRight);
 
     b.goButton =
         kit::MakeButton("Go Button", ht, {380, -830}, {220, 220}, "Sprites/UI/go", nullptr);
@@ -392,7 +391,7 @@ void BuildHud(Built& b, const std::string& levelName) {
 /// attempt's time) and the winning ball that grows over it.
 void BuildResultPanels(Built& b, const std::string& levelName, int n) {
     b.dark = kit::Fill("Dark Background", b.ct);
-    kit::AddImage(b.dark, "", Color{0.03f, 0.02f, 0.08f, 0.72f})->raycastTarget = true;
+    kit::AddImage(b.dark, "", kit::Dim(0.72f))->raycastTarget = true;
     b.dark->SetActive(false);
 
     b.portrait = kit::Ui("Portrait", b.ct, {0, 20}, {900, 1420});
@@ -402,7 +401,7 @@ void BuildResultPanels(Built& b, const std::string& levelName, int n) {
     GameObject* bestCaption = kit::Ui("Best Caption", pt, {0, -385}, {600, 60});
     kit::AddText(bestCaption, "BEST", 40, true, Color::Rgb(160, 170, 220));
     GameObject* best = kit::Ui("Best Time", pt, {0, -445}, {600, 80});
-    b.bestText = kit::AddText(best, "0:00:00", 60, true, Color::Rgb(255, 230, 120));
+    b.bestText = kit::AddText(best, "0:00:00", 60, true, kit::kPaleGold);
     b.leaderboardButton = kit::MakeButton("Leaderboard Button", pt, {330, 630}, {130, 130},
                                           "Sprites/UI/leaderboard", nullptr);
     b.facebookButton = kit::MakeButton("Facebook Button", pt, {330, 630}, {130, 130},
@@ -535,9 +534,9 @@ void BuildLostPanel(Built& b) {
     }
     Transform* rt = &b.replayButton->transform();
     GameObject* lostTitle = kit::Ui("Lost Title", rt, {170, 860}, {760, 130});
-    kit::AddText(lostTitle, "So close!", 100, true, Color::Rgb(255, 214, 90));
+    kit::AddText(lostTitle, "So close!", 100, true, kit::kGold);
     GameObject* lostHint = kit::Ui("Lost Hint", rt, {170, 740}, {760, 80});
-    kit::AddText(lostHint, "Move the bumpers and try again", 46, false, Color::Rgb(200, 205, 255));
+    kit::AddText(lostHint, "Move the bumpers and try again", 46, false, kit::kPaleBlue);
 }
 
 /// The result's behaviours: the portrait panel with its buttons, the winning ball and the
@@ -655,7 +654,7 @@ void BuildPause(Built& b) {
     GameObject* pause = kit::Fill("Pause", b.ct);
     Transform* pt = &pause->transform();
     GameObject* pauseDark = kit::Fill("Pause Background", pt);
-    kit::AddImage(pauseDark, "", Color{0.03f, 0.02f, 0.08f, 0.78f})->raycastTarget = true;
+    kit::AddImage(pauseDark, "", kit::Dim(0.78f))->raycastTarget = true;
     GameObject* pauseTitle = kit::Ui("Paused", &pauseDark->transform(), {0, 420}, {700, 140});
     kit::AddText(pauseTitle, "Paused", 96);
     GameObject* cont = kit::MakeButton("Continue", pt, {0, 150}, {420, 150}, "Sprites/UI/button",
@@ -696,14 +695,11 @@ void BuildTutorial(Built& b) {
 }  // namespace
 
 bool LevelScene::Build(World& world, const LevelData& d) {
-    (void)world;
     Built b;
     const int n = d.level;
     const std::string levelName = "Level " + std::to_string(n);
 
-    b.camera = GameObject::Create("Main Camera");
-    b.camera->SetTag(Constants::MAIN_CAMERA_TAG);
-    b.camera->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
+    b.camera = kit::MainCamera(world);
     b.canvas = GameObject::Create("Canvas");
     b.canvasComponent = b.canvas->AddComponent<Canvas>();
     b.ct = &b.canvas->transform();
