@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/art/GameArt.h"
+#include "game/base/SceneKit.h"
 
 namespace zv {
 
@@ -71,9 +71,7 @@ void AddImage(World& w, Transform& parent, const std::string& path, Vec2 at, Vec
 
 void BuildPage(World& w, bool first) {
     RegisterGameArt();
-    GameObject* cam = w.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->background = Color::Rgb(20, 16, 48);
+    kit::MainCamera(w, Color::Rgb(20, 16, 48));
     GameObject* canvas = w.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
 

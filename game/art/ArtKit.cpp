@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Sprite.h"
+
 namespace zv::art {
 
 Rgb Mix(Rgb a, Rgb b, double t) {
@@ -122,6 +124,14 @@ void AddedFalloff(cairo_t* cr, const Shape& shape, double spread) {
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
+
+// Ends the alpha group pushed last and paints `color` through it.
+void PaintGroupAsMask(cairo_t* cr, Rgb color, double alpha) {
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    SetColor(cr, color, alpha);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
+}
 }  // namespace
 
 void SoftShadow(cairo_t* cr, const Shape& shape, double dx, double dy, double spread, double alpha,
@@ -135,10 +145,7 @@ void SoftShadow(cairo_t* cr, const Shape& shape, double dx, double dy, double sp
     shape(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_fill(cr);
-    cairo_pattern_t* mask = cairo_pop_group(cr);
-    SetColor(cr, color, alpha);
-    cairo_mask(cr, mask);
-    cairo_pattern_destroy(mask);
+    PaintGroupAsMask(cr, color, alpha);
     cairo_restore(cr);
 }
 
@@ -158,10 +165,7 @@ void InnerShadow(cairo_t* cr, const Shape& shape, double dx, double dy, double w
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_fill(cr);
-    cairo_pattern_t* mask = cairo_pop_group(cr);
-    SetColor(cr, color, alpha);
-    cairo_mask(cr, mask);
-    cairo_pattern_destroy(mask);
+    PaintGroupAsMask(cr, color, alpha);
     cairo_restore(cr);
 }
 
@@ -292,6 +296,61 @@ double RoundButton(cairo_t* cr, double w, double h, Rgb base) {
     Gloss(cr, cx - fr * 0.05, cy - fr * 0.52, fr * 0.72, fr * 0.4, 0.42);
     Rim(cr, face, r * 0.03, cx - fr, cy - fr, cx + fr, cy + fr, {1, 1, 1}, 0.7, {0, 0, 0}, 0.0);
     return fr;
+}
+
+void IconButton(const std::string& path, double size, Rgb base, IconFn icon) {
+    Sprite::Register(path, {static_cast<float>(size), static_cast<float>(size)},
+                     [=](cairo_t* cr, double w, double h) {
+                         double r = RoundButton(cr, w, h, base);
+                         double drop = std::min(w, h) * 0.035;
+                         if (icon) icon(cr, w / 2, h / 2 - drop / 2 - r * 0.015, r, base);
+                     });
+}
+
+void PillButton(cairo_t* cr, double w, double h, Rgb base, const PillLook& look) {
+    const double drop = h * look.dropShare, r = (h - drop * 2) * look.cornerShare;
+    const double x = look.side, y = look.top, bw = w - 2 * look.side,
+                 bh = h - drop * 2 - look.heightTrim;
+    SoftShadow(
+        cr, [=](cairo_t* c) { RoundedRect(c, x + 2, y + drop * 1.5, bw - 4, bh, r); }, 0, 0,
+        drop * 1.2, 0.6);
+    RoundedRect(cr, x, y, bw, bh, r);
+    SourceLinear(cr, 0, y, 0, y + bh, {{0, Lighten(base, 0.3)}, {1, Darken(base, 0.5)}});
+    cairo_fill(cr);
+    const double in = bh * 0.06;
+    Shape face = [=](cairo_t* c) {
+        RoundedRect(c, x + in, y + in, bw - 2 * in, bh - 2 * in - in * 0.6, r - in);
+    };
+    face(cr);
+    SourceLinear(cr, 0, y, 0, y + bh,
+                 {{0, Lighten(base, 0.25)}, {0.5, base}, {1, Darken(base, 0.15)}});
+    cairo_fill(cr);
+    InnerShadow(cr, face, 0, bh * 0.06, bh * 0.14, 0.3, Darken(base, 0.6));
+    // Gloss over the upper half.
+    cairo_save(cr);
+    face(cr);
+    cairo_clip(cr);
+    RoundedRect(cr, x + in * 2.5, y + in * 1.6, bw - in * 5, bh * 0.42, r * 0.8);
+    SourceLinear(cr, 0, y, 0, y + bh * 0.5, {{0, {1, 1, 1}, 0.45}, {1, {1, 1, 1}, 0.05}});
+    cairo_fill(cr);
+    cairo_restore(cr);
+    Rim(cr, face, 2.5, 0, y, 0, y + bh, {1, 1, 1}, 0.7, {0, 0, 0}, 0);
+}
+
+void PlusBadge(cairo_t* cr, double bx, double by, double br, double shadowDrop, double shadowSpread,
+               double ringWidth) {
+    SoftShadow(
+        cr, [=](cairo_t* c) { Circle(c, bx, by, br); }, 0, shadowDrop, shadowSpread, 0.5);
+    Circle(cr, bx, by, br);
+    SourceLinear(cr, 0, by - br, 0, by + br, {{0, Hex(0x7af08a)}, {1, Hex(0x21a840)}});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, ringWidth);
+    SetColor(cr, {1, 1, 1});
+    cairo_stroke(cr);
+    RoundedRect(cr, bx - br * 0.58, by - br * 0.15, br * 1.16, br * 0.3, br * 0.08);
+    RoundedRect(cr, bx - br * 0.15, by - br * 0.58, br * 0.3, br * 1.16, br * 0.08);
+    SetColor(cr, {1, 1, 1});
+    cairo_fill(cr);
 }
 
 double Rng::Next() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace zv::art {
@@ -100,6 +101,30 @@ void Icon(cairo_t* cr, const Shape& shape, Rgb shadow, double drop = 4);
 /// A glossy round button face filling a w x h box, in `base` colour, with a soft drop shadow
 /// below it. Returns the face's radius; its centre is (w / 2, h / 2 - drop / 2).
 double RoundButton(cairo_t* cr, double w, double h, Rgb base);
+
+/// Draws a button's white icon around the face's centre (cx, cy); `r` is the face's radius.
+using IconFn = std::function<void(cairo_t* cr, double cx, double cy, double r, Rgb base)>;
+/// Registers a `size` x `size` round button under `path`: the face in `base`, then `icon`, if
+/// any, drawn over it.
+void IconButton(const std::string& path, double size, Rgb base, IconFn icon);
+
+/// Where a pill button's face sits in its w x h box (all in canvas units but the shares).
+struct PillLook {
+    double dropShare;    ///< the drop shadow's offset, a share of the box's height
+    double cornerShare;  ///< the corner radius, a share of the height above the drop
+    double side;         ///< the margin left and right
+    double top;          ///< the margin above
+    double heightTrim;   ///< what the face is short of the height above the drop
+};
+/// A glossy pill button face in `base` colour, stretched over the box, with a soft drop
+/// shadow below it.
+void PillButton(cairo_t* cr, double w, double h, Rgb base, const PillLook& look);
+
+/// A white plus on a green disc of radius `br` centred on (bx, by), ringed in white
+/// `ringWidth` wide, over a soft shadow `shadowDrop` below it that fades over `shadowSpread`:
+/// the "add" badge of the sign-in and invite buttons.
+void PlusBadge(cairo_t* cr, double bx, double by, double br, double shadowDrop, double shadowSpread,
+               double ringWidth);
 
 /// A small deterministic random source for scattered details (stars, sprinkles).
 class Rng {

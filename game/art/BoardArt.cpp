@@ -5,31 +5,11 @@
 
 #include "engine/render/Sprite.h"
 #include "game/art/ArtKit.h"
+#include "game/art/Palette.h"
 
 namespace zv::art {
 
 namespace {
-
-// Walls and blocks share one lavender stone.
-const Rgb kStoneLight = Hex(0xd9d4ff);
-const Rgb kStoneTop = Hex(0xaaa2f2);
-const Rgb kStoneMid = Hex(0x7d72d6);
-const Rgb kStoneLow = Hex(0x5a4fae);
-const Rgb kStoneDark = Hex(0x2c2568);
-const Rgb kOutline = Hex(0x17123d);
-
-// Steel for the hazards and lids; red marks what hurts.
-const Rgb kSteelLight = Hex(0xf0f3fb);
-const Rgb kSteel = Hex(0xb4bbd0);
-const Rgb kSteelDark = Hex(0x5d6482);
-const Rgb kRed = Hex(0xf0323f);
-const Rgb kRedDark = Hex(0x9c0d1e);
-
-// Gold for the cup.
-const Rgb kGoldLight = Hex(0xfff1a8);
-const Rgb kGold = Hex(0xf5b921);
-const Rgb kGoldDark = Hex(0xa8650a);
-const Rgb kGoldDeep = Hex(0x6a3a05);
 
 // ---------------------------------------------------------------- backdrop
 
@@ -135,7 +115,7 @@ void WallTile(cairo_t* cr, double w, double h) {
     });
     cairo_rectangle(cr, 0, 0, w, top + 0.8);
     cairo_rectangle(cr, 0, bottom - 0.8, w, top + 0.8);
-    SetColor(cr, kOutline, 0.95);
+    SetColor(cr, kStoneOutline, 0.95);
     cairo_fill(cr);
 }
 
@@ -148,7 +128,7 @@ void Block(cairo_t* cr, double w, double h) {
     Rim(cr, body, 3.5, 0, 0, w * 0.6, h, kStoneLight, 0.95, kStoneDark, 0.9);
     body(cr);
     cairo_set_line_width(cr, 2);
-    SetColor(cr, kOutline);
+    SetColor(cr, kStoneOutline);
     cairo_stroke(cr);
 }
 
@@ -174,14 +154,14 @@ void Tooth(cairo_t* cr, double x0, double x1, double base, double tipX, double t
         SourceLinear(cr, 0, tipY, 0, redFrom, {{0, redLight}, {1, redDarkC}});
         cairo_fill(cr);
     };
-    half(x0, kSteelLight, kSteel, Hex(0xff8080), kRed);
-    half(x1, kSteel, kSteelDark, kRed, kRedDark);
+    half(x0, kSteelLight, kSteel, Hex(0xff8080), kHazardRed);
+    half(x1, kSteel, kSteelDark, kHazardRed, kHazardRedDark);
     cairo_move_to(cr, x0, base);
     cairo_line_to(cr, tipX, tipY);
     cairo_line_to(cr, x1, base);
     cairo_set_line_width(cr, 1.6);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    SetColor(cr, Hex(0x1a1830));
+    SetColor(cr, kSteelInk);
     cairo_stroke(cr);
 }
 
@@ -198,7 +178,7 @@ void SpikesTile(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
     cairo_rectangle(cr, 0, base - 0.6, w, 1.4);
     cairo_rectangle(cr, 0, h - 1.6, w, 1.6);
-    SetColor(cr, Hex(0x1a1830));
+    SetColor(cr, kSteelInk);
     cairo_fill(cr);
     Periodic(cr, w, h, [&] {
         for (int i = 0; i < 3; ++i) {
@@ -231,7 +211,7 @@ void RedHub(cairo_t* cr, double cx, double cy, double r) {
         cr, [=](cairo_t* c) { Circle(c, cx, cy, r); }, 1, 2, 4, 0.5);
     Circle(cr, cx, cy, r);
     SourceRadial(cr, cx - r * 0.35, cy - r * 0.4, 0, cx, cy, r,
-                 {{0, Hex(0xff8a8a)}, {0.45, kRed}, {1, kRedDark}});
+                 {{0, Hex(0xff8a8a)}, {0.45, kHazardRed}, {1, kHazardRedDark}});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1.6);
     SetColor(cr, Hex(0x4a0610));
@@ -268,7 +248,7 @@ void SpikeWheel(cairo_t* cr, double w, double h) {
     SteelDisc(cr, cx, cy, disc);
     Circle(cr, cx, cy, disc);
     cairo_set_line_width(cr, 1.8);
-    SetColor(cr, Hex(0x1a1830));
+    SetColor(cr, kSteelInk);
     cairo_stroke(cr);
     Circle(cr, cx, cy, disc * 0.72);
     cairo_set_line_width(cr, 2.2);
@@ -313,7 +293,7 @@ void Saw(cairo_t* cr, double w, double h) {
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1.5);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    SetColor(cr, Hex(0x1a1830));
+    SetColor(cr, kSteelInk);
     cairo_stroke(cr);
     // Sharpened edges catch the light.
     for (int i = 0; i < n; ++i) {
@@ -344,7 +324,7 @@ void Saw(cairo_t* cr, double w, double h) {
     }
     Circle(cr, cx, cy, inner + 1);
     cairo_set_line_width(cr, 1.6);
-    SetColor(cr, Hex(0x1a1830));
+    SetColor(cr, kSteelInk);
     cairo_stroke(cr);
     Circle(cr, cx, cy, inner * 0.55);
     cairo_set_line_width(cr, 1.4);
@@ -396,35 +376,36 @@ void Cup(cairo_t* cr, double, double) {
     SoftShadow(cr, foot, 0, 2, 4, 0.5);
     foot(cr);
     SourceLinear(cr, kCupCx - 66, 0, kCupCx + 66, 0,
-                 {{0, kGoldDark}, {0.25, kGoldLight}, {0.5, kGold}, {1, kGoldDeep}});
+                 {{0, kCupGoldDark}, {0.25, kCupGoldLight}, {0.5, kCupGold}, {1, kCupGoldDeep}});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 2);
-    SetColor(cr, kGoldDeep);
+    SetColor(cr, kCupGoldDeep);
     cairo_stroke(cr);
     Ellipse(cr, kCupCx, 182, 26, 7);  // the knop on the stem
     SourceLinear(cr, kCupCx - 26, 0, kCupCx + 26, 0,
-                 {{0, kGoldDark}, {0.3, kGoldLight}, {1, kGoldDeep}});
+                 {{0, kCupGoldDark}, {0.3, kCupGoldLight}, {1, kCupGoldDeep}});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1.6);
-    SetColor(cr, kGoldDeep);
+    SetColor(cr, kCupGoldDeep);
     cairo_stroke(cr);
     // The bowl, seen through its glass front: warm gold, deeper under the rim.
     SoftShadow(cr, BowlOutline, 0, 3, 5, 0.45);
     BowlOutline(cr);
-    SourceLinear(cr, 0, kRimY - kRimRy, 0, kBowlBottom,
-                 {{0, kGoldDeep}, {0.3, kGoldDark}, {0.75, Hex(0xd9951c)}, {1, Hex(0xb87410)}});
+    SourceLinear(
+        cr, 0, kRimY - kRimRy, 0, kBowlBottom,
+        {{0, kCupGoldDeep}, {0.3, kCupGoldDark}, {0.75, Hex(0xd9951c)}, {1, Hex(0xb87410)}});
     cairo_fill(cr);
-    InnerShadow(cr, BowlOutline, 6, 8, 16, 0.35, kGoldDeep);
+    InnerShadow(cr, BowlOutline, 6, 8, 16, 0.35, kCupGoldDeep);
     // The inside of the far wall, seen over the near rim.
     Ellipse(cr, kCupCx, kRimY, kRimRx - 3, kRimRy - 3);
     SourceLinear(cr, 0, kRimY - kRimRy, 0, kRimY + kRimRy,
-                 {{0, Hex(0x4a2604)}, {0.6, kGoldDeep}, {1, kGoldDark}});
+                 {{0, Hex(0x4a2604)}, {0.6, kCupGoldDeep}, {1, kCupGoldDark}});
     cairo_fill(cr);
     // The far half of the rim.
     RimArc(cr, false);
     cairo_set_line_width(cr, 7);
     SourceLinear(cr, kCupCx - kRimRx, 0, kCupCx + kRimRx, 0,
-                 {{0, kGold}, {0.3, kGoldLight}, {1, kGoldDark}});
+                 {{0, kCupGold}, {0.3, kCupGoldLight}, {1, kCupGoldDark}});
     cairo_stroke(cr);
 }
 
@@ -466,7 +447,7 @@ void Glass(cairo_t* cr, double, double) {
                    kRimY);
     cairo_set_line_width(cr, 6);
     SourceLinear(cr, kCupCx - kRimRx, 0, kCupCx + kRimRx, 0,
-                 {{0, kGoldLight}, {0.4, kGold}, {1, kGoldDark}});
+                 {{0, kCupGoldLight}, {0.4, kCupGold}, {1, kCupGoldDark}});
     cairo_stroke(cr);
     cairo_save(cr);
     BowlOutline(cr);
@@ -483,17 +464,18 @@ void Glass(cairo_t* cr, double, double) {
     cairo_line_to(cr, 260, 260);
     cairo_close_path(cr);
     SourceLinear(cr, 0, kBowlBottom - 40, 0, kBowlBottom,
-                 {{0, kGoldLight}, {0.35, kGold}, {1, kGoldDark}});
+                 {{0, kCupGoldLight}, {0.35, kCupGold}, {1, kCupGoldDark}});
     cairo_fill(cr);
     cairo_restore(cr);
     for (int pass = 0; pass < 2; ++pass) {
         RimArc(cr, true);
         cairo_set_line_width(cr, pass ? 3 : 10);
         if (pass) {
-            SetColor(cr, kGoldLight, 0.9);
+            SetColor(cr, kCupGoldLight, 0.9);
         } else {
-            SourceLinear(cr, kCupCx - kRimRx, 0, kCupCx + kRimRx, 0,
-                         {{0, kGoldDark}, {0.3, kGoldLight}, {0.6, kGold}, {1, kGoldDeep}});
+            SourceLinear(
+                cr, kCupCx - kRimRx, 0, kCupCx + kRimRx, 0,
+                {{0, kCupGoldDark}, {0.3, kCupGoldLight}, {0.6, kCupGold}, {1, kCupGoldDeep}});
         }
         cairo_save(cr);
         if (pass) cairo_translate(cr, 0, -2);
@@ -503,7 +485,7 @@ void Glass(cairo_t* cr, double, double) {
     // Rounded ends where the rim meets the sides.
     for (int s = -1; s <= 1; s += 2) {
         Circle(cr, kCupCx + s * kRimRx, kRimY, 4.5);
-        SetColor(cr, s < 0 ? kGold : kGoldDark);
+        SetColor(cr, s < 0 ? kCupGold : kCupGoldDark);
         cairo_fill(cr);
     }
 }
@@ -544,12 +526,12 @@ void Lid(cairo_t* cr, double w, double h, bool left) {
         cairo_fill(cr);
     }
     cairo_rectangle(cr, w - 6, y + 1, 3, ph - 2);
-    SetColor(cr, kGold, 0.9);
+    SetColor(cr, kCupGold, 0.9);
     cairo_fill(cr);
     Rim(cr, plate, 2, 0, y, 0, y + ph, {1, 1, 1}, 0.8, {0, 0, 0}, 0.2);
     plate(cr);
     cairo_set_line_width(cr, 1.6);
-    SetColor(cr, Hex(0x1a1830));
+    SetColor(cr, kSteelInk);
     cairo_stroke(cr);
 }
 

@@ -7,17 +7,11 @@
 
 #include "engine/render/Sprite.h"
 #include "game/art/ArtKit.h"
+#include "game/art/Palette.h"
 
 namespace zv::art {
 
 namespace {
-
-const Rgb kSteelLight = Hex(0xe8ecf6);
-const Rgb kSteel = Hex(0xb4bcd2);
-const Rgb kSteelDark = Hex(0x5c6380);
-const Rgb kHazard = Hex(0xffc21e);
-const Rgb kInk = Hex(0x1a1830);
-const Rgb kElectric = Hex(0x6fe6ff);
 
 // ---------------------------------------------------------------- gear gate
 
@@ -51,7 +45,8 @@ void GearArm(cairo_t* cr, double w, double h) {
     SoftShadow(cr, cog, 0, 3, 4, 0.5);
 
     arm(cr);
-    SourceLinear(cr, 0, cy - bar, 0, cy + bar, {{0, kSteelLight}, {0.45, kSteel}, {1, kSteelDark}});
+    SourceLinear(cr, 0, cy - bar, 0, cy + bar,
+                 {{0, kMachineSteelLight}, {0.45, kMachineSteel}, {1, kMachineSteelDark}});
     cairo_fill(cr);
     // Warning stripes along the bar: this is the part that sweeps.
     cairo_save(cr);
@@ -64,33 +59,33 @@ void GearArm(cairo_t* cr, double w, double h) {
         cairo_line_to(cr, x + bar * 0.8, cy - bar);
         cairo_close_path(cr);
     }
-    SetColor(cr, kHazard, 0.9);
+    SetColor(cr, kWarningYellow, 0.9);
     cairo_fill(cr);
     cairo_restore(cr);
     InnerShadow(cr, arm, 1, 2, bar * 0.5, 0.35);
     arm(cr);
     cairo_set_line_width(cr, 2);
-    SetColor(cr, kInk);
+    SetColor(cr, kSteelInk);
     cairo_stroke(cr);
 
     cog(cr);
     SourceRadial(cr, cx - h * 0.12, cy - h * 0.14, 0, cx, cy, h * 0.47,
-                 {{0, kSteelLight}, {0.55, kSteel}, {1, kSteelDark}});
+                 {{0, kMachineSteelLight}, {0.55, kMachineSteel}, {1, kMachineSteelDark}});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    SetColor(cr, kInk);
+    SetColor(cr, kSteelInk);
     cairo_stroke(cr);
     // The hub: an orange boss with its axle.
     Circle(cr, cx, cy, h * 0.2);
     SourceRadial(cr, cx - h * 0.06, cy - h * 0.07, 0, cx, cy, h * 0.2,
                  {{0, Hex(0xffd28a)}, {0.6, Hex(0xff8a1c)}, {1, Hex(0xc2500a)}});
     cairo_fill_preserve(cr);
-    SetColor(cr, kInk);
+    SetColor(cr, kSteelInk);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
     Circle(cr, cx, cy, h * 0.07);
-    SetColor(cr, kInk);
+    SetColor(cr, kSteelInk);
     cairo_fill(cr);
     Gloss(cr, cx - h * 0.05, cy - h * 0.1, h * 0.12, h * 0.06, 0.6);
 }
@@ -100,14 +95,15 @@ void GearArm(cairo_t* cr, double w, double h) {
 void GearSweep(cairo_t* cr, double w, double h) {
     const double cx = w / 2, cy = h / 2, r = w / 2 - 3;
     Circle(cr, cx, cy, r);
-    SourceRadial(cr, cx, cy, r * 0.3, cx, cy, r,
-                 {{0, kHazard, 0.0}, {0.8, kHazard, 0.07}, {1, kHazard, 0.16}});
+    SourceRadial(
+        cr, cx, cy, r * 0.3, cx, cy, r,
+        {{0, kWarningYellow, 0.0}, {0.8, kWarningYellow, 0.07}, {1, kWarningYellow, 0.16}});
     cairo_fill(cr);
     const double dashes[] = {10, 8};
     cairo_set_dash(cr, dashes, 2, 0);
     Circle(cr, cx, cy, r - 1);
     cairo_set_line_width(cr, 3);
-    SetColor(cr, kHazard, 0.55);
+    SetColor(cr, kWarningYellow, 0.55);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     (void)h;
@@ -123,7 +119,7 @@ void TeslaPost(cairo_t* cr, double w, double h) {
     SoftShadow(cr, ring, 0, 3, 4, 0.55);
     ring(cr);
     SourceLinear(cr, cx - r, cy - r, cx + r, cy + r,
-                 {{0, kSteelLight}, {0.5, kSteel}, {1, kSteelDark}});
+                 {{0, kMachineSteelLight}, {0.5, kMachineSteel}, {1, kMachineSteelDark}});
     cairo_fill(cr);
     // Copper windings.
     Circle(cr, cx, cy, r * 0.78);
@@ -146,7 +142,7 @@ void TeslaPost(cairo_t* cr, double w, double h) {
     Gloss(cr, cx - r * 0.12, cy - r * 0.2, r * 0.22, r * 0.12, 0.8);
     ring(cr);
     cairo_set_line_width(cr, 2);
-    SetColor(cr, kInk);
+    SetColor(cr, kSteelInk);
     cairo_stroke(cr);
     (void)h;
 }
@@ -247,7 +243,7 @@ void BombIcon(cairo_t* cr, double cx, double cy, double r) {
     cairo_translate(cr, bx + br * 0.62, by - br * 0.72);
     cairo_rotate(cr, kPi / 4);
     RoundedRect(cr, -r * 0.09, -r * 0.08, r * 0.18, r * 0.14, 2);
-    SetColor(cr, kSteelLight);
+    SetColor(cr, kMachineSteelLight);
     cairo_fill(cr);
     cairo_restore(cr);
     const double fx = cx + r * 0.5, fy = cy - r * 0.55;
@@ -321,8 +317,8 @@ void RegisterBoostArt() {
     Sprite::Register("Sprites/Level/teslaGlow", {180, 180}, TeslaGlow);
     Sprite::Register("Sprites/Level/teslaIdle", {40, 16}, TeslaIdle);
     BoostButton("Sprites/UI/boostBigWin", Hex(0x1bc08e), WideCupIcon);
-    BoostButton("Sprites/UI/boostBowlingBall", Hex(0x3f8cff), BowlingIcon);
-    BoostButton("Sprites/UI/boostBomb", Hex(0xf0384a), BombIcon);
+    BoostButton("Sprites/UI/boostBowlingBall", kBlue, BowlingIcon);
+    BoostButton("Sprites/UI/boostBomb", kRed, BombIcon);
     Sprite::Register("Sprites/UI/boostBadge", {80, 80}, CountBadge);
     Sprite::Register("Sprites/UI/boostDrawer", {320, 620}, Drawer);
     Sprite::Register("Sprites/UI/boostClose", {90, 90}, CloseTab);

@@ -5,12 +5,14 @@
 
 #include "engine/render/Sprite.h"
 #include "game/art/ArtKit.h"
+#include "game/art/Palette.h"
 
 namespace zv::art {
 
 namespace {
 
-const Rgb kInk = Hex(0x1e1650);
+// The window's tabs and buttons: rounder than the game's wide button.
+constexpr PillLook kTabPill{0.06, 0.42, 5, 4, 6};
 
 // A row: a rounded band in `base`, with a light disc where the place sits and a light frame
 // behind the profile picture (their centres are where the rows put them).
@@ -108,9 +110,9 @@ void Medal(cairo_t* cr, double w, double h, Rgb light, Rgb base, Rgb dark) {
         cairo_line_to(cr, x1, h * 0.86);
         cairo_line_to(cr, x1 - r * 0.28, h * 0.97);
         cairo_close_path(cr);
-        SourceLinear(cr, 0, cy, 0, h,
-                     {{0, side < 0 ? Hex(0x3f6cff) : Hex(0xf0384a)},
-                      {1, side < 0 ? Hex(0x2440b0) : Hex(0xa8142a)}});
+        SourceLinear(
+            cr, 0, cy, 0, h,
+            {{0, side < 0 ? Hex(0x3f6cff) : kRed}, {1, side < 0 ? Hex(0x2440b0) : Hex(0xa8142a)}});
         cairo_fill(cr);
     }
     Shape disc = [=](cairo_t* c) { Circle(c, cx, cy, r); };
@@ -161,35 +163,6 @@ void Window(cairo_t* cr, double w, double h, double band) {
     Twinkle(cr, b + 34, b + 30, 12, {1, 1, 1}, 0.6);
 }
 
-// A stretched pill button face.
-void Pill(cairo_t* cr, double w, double h, Rgb base) {
-    const double drop = h * 0.06, r = (h - drop * 2) * 0.42;
-    const double x = 5, y = 4, bw = w - 10, bh = h - drop * 2 - 6;
-    SoftShadow(
-        cr, [=](cairo_t* c) { RoundedRect(c, x + 2, y + drop * 1.5, bw - 4, bh, r); }, 0, 0,
-        drop * 1.2, 0.6);
-    RoundedRect(cr, x, y, bw, bh, r);
-    SourceLinear(cr, 0, y, 0, y + bh, {{0, Lighten(base, 0.3)}, {1, Darken(base, 0.5)}});
-    cairo_fill(cr);
-    const double in = bh * 0.06;
-    Shape face = [=](cairo_t* c) {
-        RoundedRect(c, x + in, y + in, bw - 2 * in, bh - 2.6 * in, r - in);
-    };
-    face(cr);
-    SourceLinear(cr, 0, y, 0, y + bh,
-                 {{0, Lighten(base, 0.25)}, {0.5, base}, {1, Darken(base, 0.15)}});
-    cairo_fill(cr);
-    InnerShadow(cr, face, 0, bh * 0.06, bh * 0.14, 0.3, Darken(base, 0.6));
-    cairo_save(cr);
-    face(cr);
-    cairo_clip(cr);
-    RoundedRect(cr, x + in * 2.5, y + in * 1.6, bw - in * 5, bh * 0.42, r * 0.8);
-    SourceLinear(cr, 0, y, 0, y + bh * 0.5, {{0, {1, 1, 1}, 0.45}, {1, {1, 1, 1}, 0.05}});
-    cairo_fill(cr);
-    cairo_restore(cr);
-    Rim(cr, face, 2.5, 0, y, 0, y + bh, {1, 1, 1}, 0.7, {0, 0, 0}, 0);
-}
-
 // A person's head and shoulders, white, around (cx, cy) at scale s.
 void Person(cairo_t* cr, double cx, double cy, double s, Rgb shadow) {
     Icon(
@@ -207,23 +180,8 @@ void Person(cairo_t* cr, double cx, double cy, double s, Rgb shadow) {
         shadow, s * 0.05);
 }
 
-void PlusBadge(cairo_t* cr, double bx, double by, double br) {
-    SoftShadow(
-        cr, [=](cairo_t* c) { Circle(c, bx, by, br); }, 0, br * 0.15, br * 0.2, 0.5);
-    Circle(cr, bx, by, br);
-    SourceLinear(cr, 0, by - br, 0, by + br, {{0, Hex(0x7af08a)}, {1, Hex(0x21a840)}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, br * 0.14);
-    SetColor(cr, {1, 1, 1});
-    cairo_stroke(cr);
-    RoundedRect(cr, bx - br * 0.58, by - br * 0.15, br * 1.16, br * 0.3, br * 0.08);
-    RoundedRect(cr, bx - br * 0.15, by - br * 0.58, br * 0.3, br * 1.16, br * 0.08);
-    SetColor(cr, {1, 1, 1});
-    cairo_fill(cr);
-}
-
 void CloseButton(cairo_t* cr, double w, double h) {
-    const Rgb base = Hex(0xf0384a);
+    const Rgb base = kRed;
     const double r = RoundButton(cr, w, h, base);
     const double cx = w / 2, cy = h / 2 - std::min(w, h) * 0.035 / 2, a = r * 0.36, t = r * 0.12;
     Icon(
@@ -284,7 +242,7 @@ void RegisterLeaderboardArt() {
         [](cairo_t* cr, double w, double h) { RowBackground(cr, w, h, Hex(0x2fc060)); });
     Sprite::Register("Sprites/Leaderboard/hourglass", {50, 50}, Hourglass);
     Sprite::Register("Sprites/Leaderboard/gold", {128, 128}, [](cairo_t* cr, double w, double h) {
-        Medal(cr, w, h, Hex(0xfff0a0), Hex(0xffc43a), Hex(0xc07a10));
+        Medal(cr, w, h, Hex(0xfff0a0), kGold, Hex(0xc07a10));
     });
     Sprite::Register("Sprites/Leaderboard/silver", {128, 128}, [](cairo_t* cr, double w, double h) {
         Medal(cr, w, h, Hex(0xffffff), Hex(0xc8d0dc), Hex(0x7a8498));
@@ -297,11 +255,12 @@ void RegisterLeaderboardArt() {
     Sprite::Register("Sprites/Leaderboard/panel", {900, 1180},
                      [](cairo_t* cr, double w, double h) { Window(cr, w, h, 150); });
     Sprite::Register("Sprites/Leaderboard/close", {130, 130}, CloseButton);
-    Sprite::Register("Sprites/Leaderboard/tab", {390, 120},
-                     [](cairo_t* cr, double w, double h) { Pill(cr, w, h, Hex(0x1bb8ae)); });
+    Sprite::Register("Sprites/Leaderboard/tab", {390, 120}, [](cairo_t* cr, double w, double h) {
+        PillButton(cr, w, h, kTeal, kTabPill);
+    });
     Sprite::Register("Sprites/Leaderboard/signIn", {680, 150}, [](cairo_t* cr, double w, double h) {
         const Rgb base = Hex(0x3f6cf0);
-        Pill(cr, w, h, base);
+        PillButton(cr, w, h, base, kTabPill);
         Person(cr, 80, h / 2 - 6, 62, Darken(base, 0.45));
     });
     Sprite::Register("Sprites/Leaderboard/invite", {rowW, 150},
@@ -309,13 +268,15 @@ void RegisterLeaderboardArt() {
                          const Rgb base = Hex(0xffa024);
                          cairo_save(cr);
                          cairo_translate(cr, w * 0.14, 8);
-                         Pill(cr, w * 0.72, h - 16, base);
+                         PillButton(cr, w * 0.72, h - 16, base, kTabPill);
                          Person(cr, 72, (h - 16) / 2 - 6, 56, Darken(base, 0.45));
-                         PlusBadge(cr, 102, (h - 16) / 2 - 26, 17);
+                         const double br = 17;
+                         PlusBadge(cr, 102, (h - 16) / 2 - 26, br, br * 0.15, br * 0.2, br * 0.14);
                          cairo_restore(cr);
                      });
-    Sprite::Register("Sprites/Leaderboard/cancel", {420, 130},
-                     [](cairo_t* cr, double w, double h) { Pill(cr, w, h, Hex(0xeb4f6a)); });
+    Sprite::Register("Sprites/Leaderboard/cancel", {420, 130}, [](cairo_t* cr, double w, double h) {
+        PillButton(cr, w, h, Hex(0xeb4f6a), kTabPill);
+    });
     Sprite::Register("Sprites/Leaderboard/spinner", {200, 200}, Spinner);
     Sprite::Register("Sprites/Leaderboard/codeBox", {700, 220}, CodeBox);
 }

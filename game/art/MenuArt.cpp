@@ -5,29 +5,11 @@
 
 #include "engine/render/Sprite.h"
 #include "game/art/ArtKit.h"
+#include "game/art/Palette.h"
 
 namespace zv::art {
 
 namespace {
-
-const Rgb kGreen = Hex(0x3ccf5a);
-const Rgb kSlate = Hex(0x6a6f9c);
-const Rgb kBlue = Hex(0x3f8cff);
-const Rgb kPink = Hex(0xeb4f9a);
-const Rgb kRed = Hex(0xf0384a);
-const Rgb kOrange = Hex(0xffa024);
-const Rgb kGold = Hex(0xffc43a);
-
-using IconFn = std::function<void(cairo_t* cr, double cx, double cy, double r, Rgb base)>;
-
-void IconButton(const std::string& path, double size, Rgb base, IconFn icon) {
-    Sprite::Register(path, {static_cast<float>(size), static_cast<float>(size)},
-                     [=](cairo_t* cr, double w, double h) {
-                         double r = RoundButton(cr, w, h, base);
-                         double drop = std::min(w, h) * 0.035;
-                         if (icon) icon(cr, w / 2, h / 2 - drop / 2 - r * 0.015, r, base);
-                     });
-}
 
 // An arrow pointing up (dir -1) or down (dir 1) on screen.
 void ArrowIcon(cairo_t* cr, double cx, double cy, double r, Rgb base, double dir) {
@@ -196,7 +178,7 @@ void RegisterMenuArtNow() {
     IconButton("Sprites/Menu/ok", 200, kGreen, CheckIcon);
     IconButton("Sprites/Menu/cancel", 200, kRed, CloseIcon);
     IconButton("Sprites/Menu/gift", 150, kPink, GiftIcon);
-    IconButton("Sprites/Menu/shop", 170, Hex(0x9a5cf0), nullptr);
+    IconButton("Sprites/Menu/shop", 170, kPurple, nullptr);
 }
 
 const bool kRegistered = (RegisterMenuArtNow(), true);

@@ -4,15 +4,11 @@
 
 #include "engine/render/Sprite.h"
 #include "game/art/ArtKit.h"
+#include "game/art/Palette.h"
 
 namespace zv::art {
 
 namespace {
-
-const Rgb kGold = Hex(0xffc928);
-const Rgb kGoldDeep = Hex(0xe07a00);
-const Rgb kGreen = Hex(0x3ccf5a);
-const Rgb kRibbon = Hex(0xffd447);
 
 void TablePanel(cairo_t* cr, double w, double h) {
     const double band = 200, b = 38;  // the title band's height, the body's inset
@@ -94,12 +90,12 @@ void Coin(cairo_t* cr, double w, double h) {
     SoftShadow(
         cr, [=](cairo_t* c) { Circle(c, cx, cy + 3, r); }, 0, 0, 5, 0.5);
     Circle(cr, cx, cy, r);
-    SourceLinear(cr, 0, cy - r, 0, cy + r, {{0, Hex(0xffe066)}, {1, kGoldDeep}});
+    SourceLinear(cr, 0, cy - r, 0, cy + r, {{0, Hex(0xffe066)}, {1, kPrizeGoldDeep}});
     cairo_fill(cr);
     double fr = r * 0.8;
     Circle(cr, cx, cy, fr);
     SourceLinear(cr, cx - fr, cy - fr, cx + fr, cy + fr,
-                 {{0, Hex(0xfff2a0)}, {0.5, kGold}, {1, Hex(0xf29a10)}});
+                 {{0, Hex(0xfff2a0)}, {0.5, kPrizeGold}, {1, Hex(0xf29a10)}});
     cairo_fill(cr);
     Shape star = [=](cairo_t* c) {
         Star(c, cx, cy + fr * 0.04, fr * 0.62, fr * 0.3, 5, fr * 0.06);
@@ -270,13 +266,13 @@ void GiftPlate(cairo_t* cr, double w, double h) {
 void RegisterRewardArt() {
     Sprite::Register("Sprites/Reward/table", {960, 1580}, TablePanel);
     Sprite::Register("Sprites/Reward/day", {250, 270}, [](cairo_t* cr, double w, double h) {
-        DayCard(cr, w, h, Hex(0x5a6cf5), Hex(0xd8d2ff));
+        DayCard(cr, w, h, kIndigo, Hex(0xd8d2ff));
     });
     Sprite::Register("Sprites/Reward/dayBoost", {250, 270}, [](cairo_t* cr, double w, double h) {
-        DayCard(cr, w, h, Hex(0x1bb8ae), Hex(0xc8f4ef));
+        DayCard(cr, w, h, kTeal, Hex(0xc8f4ef));
     });
     Sprite::Register("Sprites/Reward/dayGrand", {790, 270}, [](cairo_t* cr, double w, double h) {
-        DayCard(cr, w, h, Hex(0xeb4f9a), Hex(0xffe6a0));
+        DayCard(cr, w, h, kPink, Hex(0xffe6a0));
     });
     Sprite::Register("Sprites/Reward/claimed", {120, 120}, Check);
     Sprite::Register("Sprites/Reward/coin", {120, 120}, Coin);

@@ -5,33 +5,14 @@
 
 #include "engine/render/Sprite.h"
 #include "game/art/ArtKit.h"
+#include "game/art/Palette.h"
 
 namespace zv::art {
 
 namespace {
 
-const Rgb kGreen = Hex(0x3ccf5a);
-const Rgb kOrange = Hex(0xffa024);
-const Rgb kYellow = Hex(0xffc43a);
-const Rgb kBlue = Hex(0x3f8cff);
-const Rgb kIndigo = Hex(0x5a6cf5);
-const Rgb kPurple = Hex(0x9a5cf0);
-const Rgb kPink = Hex(0xeb4f9a);
-const Rgb kTeal = Hex(0x1bb8ae);
-const Rgb kRed = Hex(0xf0384a);
-const Rgb kInk = Hex(0x1e1650);
-
-// A round button: the face, then the icon drawn by `icon` around the face's centre.
-using IconFn = std::function<void(cairo_t* cr, double cx, double cy, double r, Rgb base)>;
-
-void RoundIconButton(const std::string& path, double size, Rgb base, IconFn icon) {
-    Sprite::Register(path, {static_cast<float>(size), static_cast<float>(size)},
-                     [=](cairo_t* cr, double w, double h) {
-                         double r = RoundButton(cr, w, h, base);
-                         double drop = std::min(w, h) * 0.035;
-                         icon(cr, w / 2, h / 2 - drop / 2 - r * 0.015, r, base);
-                     });
-}
+// The wide button: corners well under half the height, so that it still looks right stretched.
+constexpr PillLook kButtonPill{0.05, 0.3, 4, 3, 4};
 
 // ---------------------------------------------------------------- icons
 
@@ -211,20 +192,7 @@ void SocialIcon(cairo_t* cr, double cx, double cy, double r, Rgb base) {
             cairo_close_path(c);
         },
         Darken(base, 0.45), r * 0.05);
-    // The plus, on a small green disc.
-    double bx = cx + r * 0.42, by = cy - r * 0.34, br = r * 0.22;
-    SoftShadow(
-        cr, [=](cairo_t* c) { Circle(c, bx, by, br); }, 0, r * 0.03, r * 0.04, 0.5);
-    Circle(cr, bx, by, br);
-    SourceLinear(cr, 0, by - br, 0, by + br, {{0, Hex(0x7af08a)}, {1, Hex(0x21a840)}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, r * 0.03);
-    SetColor(cr, {1, 1, 1});
-    cairo_stroke(cr);
-    RoundedRect(cr, bx - br * 0.58, by - br * 0.15, br * 1.16, br * 0.3, br * 0.08);
-    RoundedRect(cr, bx - br * 0.15, by - br * 0.58, br * 0.3, br * 1.16, br * 0.08);
-    SetColor(cr, {1, 1, 1});
-    cairo_fill(cr);
+    PlusBadge(cr, cx + r * 0.42, cy - r * 0.34, r * 0.22, r * 0.03, r * 0.04, r * 0.03);
 }
 
 void BoltShape(cairo_t* c, double cx, double cy, double r) {
@@ -341,36 +309,6 @@ void Badge(cairo_t* cr, double w, double h) {
     Gloss(cr, cx, cy - fr * 0.5, fr * 0.68, fr * 0.38, 0.45);
 }
 
-void PillButton(cairo_t* cr, double w, double h, Rgb base) {
-    // Corners well under half the height, so that the button still looks right stretched.
-    double drop = h * 0.05, r = (h - drop * 2) * 0.3;
-    double x = 4, y = 3, bw = w - 8, bh = h - drop * 2 - 4;
-    SoftShadow(
-        cr, [=](cairo_t* c) { RoundedRect(c, x + 2, y + drop * 1.5, bw - 4, bh, r); }, 0, 0,
-        drop * 1.2, 0.6);
-    RoundedRect(cr, x, y, bw, bh, r);
-    SourceLinear(cr, 0, y, 0, y + bh, {{0, Lighten(base, 0.3)}, {1, Darken(base, 0.5)}});
-    cairo_fill(cr);
-    double in = bh * 0.06;
-    Shape face = [=](cairo_t* c) {
-        RoundedRect(c, x + in, y + in, bw - 2 * in, bh - 2 * in - in * 0.6, r - in);
-    };
-    face(cr);
-    SourceLinear(cr, 0, y, 0, y + bh,
-                 {{0, Lighten(base, 0.25)}, {0.5, base}, {1, Darken(base, 0.15)}});
-    cairo_fill(cr);
-    InnerShadow(cr, face, 0, bh * 0.06, bh * 0.14, 0.3, Darken(base, 0.6));
-    // Gloss over the upper half.
-    cairo_save(cr);
-    face(cr);
-    cairo_clip(cr);
-    RoundedRect(cr, x + in * 2.5, y + in * 1.6, bw - in * 5, bh * 0.42, r * 0.8);
-    SourceLinear(cr, 0, y, 0, y + bh * 0.5, {{0, {1, 1, 1}, 0.45}, {1, {1, 1, 1}, 0.05}});
-    cairo_fill(cr);
-    cairo_restore(cr);
-    Rim(cr, face, 2.5, 0, y, 0, y + bh, {1, 1, 1}, 0.7, {0, 0, 0}, 0);
-}
-
 void Panel(cairo_t* cr, double w, double h) {
     const double band = 190, b = 38;  // the header band's height, the body's inset
     Shape body =
@@ -435,7 +373,7 @@ void StarSprite(cairo_t* cr, double w, double h, bool gold) {
     SoftShadow(cr, star, 0, 6, 9, 0.55);
     star(cr);
     SourceLinear(cr, 0, cy - outer, 0, cy + outer,
-                 {{0, Hex(0xfff7b0)}, {0.45, Hex(0xffc928)}, {1, Hex(0xf08400)}});
+                 {{0, Hex(0xfff7b0)}, {0.45, kPrizeGold}, {1, Hex(0xf08400)}});
     cairo_fill(cr);
     // The raised middle catches more light than the bevel round it.
     Shape top = [=](cairo_t* c) {
@@ -586,26 +524,27 @@ void WinRays(cairo_t* cr, double w, double h) {
 }  // namespace
 
 void RegisterUiArt() {
-    RoundIconButton("Sprites/UI/go", 220, kGreen, PlayIcon);
-    RoundIconButton("Sprites/UI/bumperButton", 220, kYellow,
-                    [](cairo_t* cr, double cx, double cy, double r, Rgb) {
-                        SoftShadow(
-                            cr, [=](cairo_t* c) { Circle(c, cx, cy, r * 0.56); }, 0, r * 0.05,
-                            r * 0.06, 0.5, Hex(0x7a4a00));
-                        DrawBumper(cr, cx, cy, r * 0.56);
-                    });
+    IconButton("Sprites/UI/go", 220, kGreen, PlayIcon);
+    IconButton("Sprites/UI/bumperButton", 220, kGold,
+               [](cairo_t* cr, double cx, double cy, double r, Rgb) {
+                   SoftShadow(
+                       cr, [=](cairo_t* c) { Circle(c, cx, cy, r * 0.56); }, 0, r * 0.05, r * 0.06,
+                       0.5, Hex(0x7a4a00));
+                   DrawBumper(cr, cx, cy, r * 0.56);
+               });
     Sprite::Register("Sprites/UI/badge", {90, 90}, Badge);
-    RoundIconButton("Sprites/UI/boost", 170, kPurple, BoostIcon);
-    RoundIconButton("Sprites/UI/fastReplay", 150, kBlue, FastReplayIcon);
-    RoundIconButton("Sprites/UI/pause", 130, kIndigo, PauseIcon);
-    RoundIconButton("Sprites/UI/replay", 200, kOrange, ReplayIcon);
-    RoundIconButton("Sprites/UI/menu", 200, kBlue, MenuIcon);
-    RoundIconButton("Sprites/UI/next", 200, kGreen, NextIcon);
-    RoundIconButton("Sprites/UI/watchVideo", 200, kPink, WatchVideoIcon);
-    RoundIconButton("Sprites/UI/leaderboard", 200, kTeal, LeaderboardIcon);
-    RoundIconButton("Sprites/UI/facebook", 200, kIndigo, SocialIcon);
-    Sprite::Register("Sprites/UI/button", {420, 150},
-                     [](cairo_t* cr, double w, double h) { PillButton(cr, w, h, kBlue); });
+    IconButton("Sprites/UI/boost", 170, kPurple, BoostIcon);
+    IconButton("Sprites/UI/fastReplay", 150, kBlue, FastReplayIcon);
+    IconButton("Sprites/UI/pause", 130, kIndigo, PauseIcon);
+    IconButton("Sprites/UI/replay", 200, kOrange, ReplayIcon);
+    IconButton("Sprites/UI/menu", 200, kBlue, MenuIcon);
+    IconButton("Sprites/UI/next", 200, kGreen, NextIcon);
+    IconButton("Sprites/UI/watchVideo", 200, kPink, WatchVideoIcon);
+    IconButton("Sprites/UI/leaderboard", 200, kTeal, LeaderboardIcon);
+    IconButton("Sprites/UI/facebook", 200, kIndigo, SocialIcon);
+    Sprite::Register("Sprites/UI/button", {420, 150}, [](cairo_t* cr, double w, double h) {
+        PillButton(cr, w, h, kBlue, kButtonPill);
+    });
     Sprite::Register("Sprites/UI/panel", {900, 1150}, Panel);
     Sprite::Register("Sprites/UI/bar", {1080, 170}, Bar);
     Sprite::Register("Sprites/UI/starEmpty", {200, 200},
@@ -617,9 +556,9 @@ void RegisterUiArt() {
     Sprite::Register("Sprites/UI/hand2", {170, 210},
                      [](cairo_t* cr, double w, double h) { Hand(cr, w, h, true); }, {0.3f, 0.9f});
     const Rgb sound = Hex(0x7a5cf0);
-    RoundIconButton("Sprites/UI/speaker", 130, sound, SpeakerIcon);
-    RoundIconButton("Sprites/UI/music", 130, sound, MusicIcon);
-    RoundIconButton("Sprites/UI/sound", 130, sound, SoundIcon);
+    IconButton("Sprites/UI/speaker", 130, sound, SpeakerIcon);
+    IconButton("Sprites/UI/music", 130, sound, MusicIcon);
+    IconButton("Sprites/UI/sound", 130, sound, SoundIcon);
     Sprite::Register("Sprites/UI/cross", {130, 130}, Cross);
     Sprite::Register("Sprites/UI/winRays", {900, 900}, WinRays);
 }

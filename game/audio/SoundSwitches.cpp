@@ -37,15 +37,10 @@ SoundSettings* AddSoundSwitches(GameObject* host, Transform* parent, Vec2 speake
     soundX->SetActive(!soundOn);
     speakerX->SetActive(!musicOn && !soundOn);
 
-    Ref<SoundSettings> s = settings;
-    auto on = [s](void (SoundSettings::*op)()) {
-        return [s, op] {
-            if (s) (s.get()->*op)();
-        };
-    };
-    speaker->GetComponent<Button>()->AddListener(on(&SoundSettings::ToggleSoundButtons));
-    music->GetComponent<Button>()->AddListener(on(&SoundSettings::ToggleMusic));
-    sound->GetComponent<Button>()->AddListener(on(&SoundSettings::ToggleSound));
+    speaker->GetComponent<Button>()->AddListener(
+        kit::Call(settings, &SoundSettings::ToggleSoundButtons));
+    music->GetComponent<Button>()->AddListener(kit::Call(settings, &SoundSettings::ToggleMusic));
+    sound->GetComponent<Button>()->AddListener(kit::Call(settings, &SoundSettings::ToggleSound));
     // Folded until the speaker is pressed.
     music->SetActive(false);
     sound->SetActive(false);

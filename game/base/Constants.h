@@ -29,6 +29,9 @@ class Constants {
     static constexpr const char* TOTAL_UNLOCKED_LEVELS = "totalUnlockedLevels";
     static constexpr const char* FIRST_TIME_PLAY = "firstTimePlay";
     static constexpr const char* MAIN_MENU_SCENE = "Start";
+    /// Canvas units per world unit: the canvas lays its 1920 units over the camera's view,
+    /// 20 world units high. Level files and physics speak world units, the builders canvas units.
+    static constexpr float CANVAS_UNIT = 96.f;
 
     // Object tags.
     static constexpr const char* MAIN_CAMERA_TAG = "MainCamera";

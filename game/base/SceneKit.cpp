@@ -2,13 +2,24 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/base/ButtonScript.h"
+#include "game/base/Constants.h"
 
 namespace zv::kit {
+
+GameObject* MainCamera(World& world, Color background) {
+    GameObject* o = world.CreateObject("Main Camera");
+    o->SetTag(Constants::MAIN_CAMERA_TAG);
+    o->AddComponent<Camera>()->background = background;
+    return o;
+}
 
 GameObject* Ui(const std::string& name, Transform* parent, Vec2 pos, Vec2 size) {
     GameObject* o = GameObject::Create(name, parent);
@@ -72,6 +83,11 @@ GameObject* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec
         AddText(label, caption, captionSize, true, Color::White());
     }
     return o;
+}
+
+void OnClick(GameObject* button, std::function<void()> onClick) {
+    button->GetComponent<Button>()->AddListener(std::move(onClick));
+    button->AddComponent<ButtonScript>();
 }
 
 Animator* AddTransition(Transform* canvas) {

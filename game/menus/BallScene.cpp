@@ -5,7 +5,6 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -16,7 +15,6 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/ads/BannerInset.h"
-#include "game/base/ButtonScript.h"
 #include "game/base/Constants.h"
 #include "game/base/SceneKit.h"
 #include "game/menus/Background.h"
@@ -28,20 +26,6 @@
 namespace zv {
 
 namespace {
-
-const Color kGold = Color::Rgb(255, 214, 90);
-
-void Click(GameObject* button, std::function<void()> fn) {
-    button->GetComponent<Button>()->AddListener(std::move(fn));
-    button->AddComponent<ButtonScript>();
-}
-
-template <class T>
-std::function<void()> On(T* target, void (T::*op)()) {
-    return [r = Ref<T>(target), op] {
-        if (r) (r.get()->*op)();
-    };
-}
 
 // An icon with a number beside it; the number is the object's only label.
 GameObject* IconLabel(const std::string& name, Transform* parent, Vec2 pos, const char* icon,
@@ -55,9 +39,7 @@ GameObject* IconLabel(const std::string& name, Transform* parent, Vec2 pos, cons
 }
 
 void BuildBall(World& w) {
-    GameObject* cam = w.CreateObject("Main Camera");
-    cam->SetTag(Constants::MAIN_CAMERA_TAG);
-    cam->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
+    kit::MainCamera(w);
     GameObject* menuObject = w.CreateObject("Ball Menu");
     auto* menu = menuObject->AddComponent<BallMenu>();
 
@@ -118,14 +100,14 @@ void BuildBall(World& w) {
         RectTransform* sr = kit::Rect(skin);
         sr->SetAnchors({0.5f, 1}, {0.5f, 1});
         sr->SetAnchoredPosition({x, y});
-        Click(skin, [r = Ref<BallMenu>(menu), n = static_cast<int>(i)] {
+        kit::OnClick(skin, [r = Ref<BallMenu>(menu), n = static_cast<int>(i)] {
             if (r) r->BigBall(n);
         });
         Transform* st = &skin->transform();
         GameObject* starText = IconLabel("Stars Needed", st, {0, 140}, "Sprites/UI/starGold", 48);
         GameObject* coinText = IconLabel("Price", st, {0, -140}, "Sprites/Menu/coin", 48);
         GameObject* dark = kit::Ui("Dark Background", st, {0, 0}, {4000, 8000});
-        kit::AddImage(dark, "", Color{0.03f, 0.02f, 0.08f, 0.82f})->raycastTarget = true;
+        kit::AddImage(dark, "", kit::Dim(0.82f))->raycastTarget = true;
         dark->SetActive(false);
         GameObject* ball = kit::Ui("Picture", st, {0, 0}, {180, 180});
         kit::AddImage(ball, s.spritePath);
@@ -150,14 +132,14 @@ void BuildBall(World& w) {
     Transform* bt = &bar->transform();
     GameObject* back =
         kit::MakeButton("Back", bt, {-450, 0}, {130, 130}, "Sprites/Menu/back", nullptr);
-    Click(back, On(menu, &BallMenu::LoadMainMenu));
+    kit::OnClick(back, kit::Call(menu, &BallMenu::LoadMainMenu));
     kit::AddText(kit::Ui("Title", bt, {-240, 0}, {260, 100}), "BALLS", 60, true, Color::White());
     GameObject* stars = IconLabel("Star Total", bt, {60, 0}, "Sprites/UI/starGold", 56);
     GameObject* coins = IconLabel("Coin Total", bt, {340, 0}, "Sprites/Menu/coin", 56);
     menu->starTotal = stars->GetComponentInChildren<Text>();
     menu->coinTotal = coins->GetComponentInChildren<Text>();
     for (GameObject* o : {stars, coins})
-        o->GetComponentInChildren<Text>()->SetColor(kGold);
+        o->GetComponentInChildren<Text>()->SetColor(kit::kGold);
 
     // ---- the buy offer
     GameObject* unlock =
@@ -167,18 +149,18 @@ void BuildBall(World& w) {
     GameObject* coinIcon = kit::Ui("Coin", &unlock->transform(), {-60, 4}, {90, 90});
     kit::AddImage(coinIcon, "Sprites/Menu/coin");
     GameObject* buy = kit::Ui("Buy", &unlock->transform(), {-165, 4}, {140, 90});
-    kit::AddText(buy, "BUY", 56, true, kGold);
-    Click(unlock, On(menu, &BallMenu::UnlockBall));
+    kit::AddText(buy, "BUY", 56, true, kit::kGold);
+    kit::OnClick(unlock, kit::Call(menu, &BallMenu::UnlockBall));
     unlock->SetActive(false);
     background->unlockbutton = unlock;
 
     // ---- confirm and cancel of an enlarged skin
     GameObject* ok =
         kit::MakeButton("OK", ct, {-170, -640}, {200, 200}, "Sprites/Menu/ok", nullptr);
-    Click(ok, On(menu, &BallMenu::ChooseBall));
+    kit::OnClick(ok, kit::Call(menu, &BallMenu::ChooseBall));
     GameObject* x =
         kit::MakeButton("X", ct, {170, -640}, {200, 200}, "Sprites/Menu/cancel", nullptr);
-    Click(x, On(menu, &BallMenu::SmallBall));
+    kit::OnClick(x, kit::Call(menu, &BallMenu::SmallBall));
     ok->SetActive(false);
     x->SetActive(false);
 

@@ -1,7 +1,6 @@
 // The first scene of every run: it makes the managers that live for the whole run, shows the
 // title for a moment and moves on.
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -19,9 +18,7 @@ namespace zv {
 namespace {
 
 void BuildLoading(World& w) {
-    GameObject* cam = w.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
+    kit::MainCamera(w);
 
     // The managers survive every scene change; each publishes its instance when it is made.
     auto manager = [&](const char* name) {
@@ -44,10 +41,9 @@ void BuildLoading(World& w) {
     kit::AddImage(ball, "Sprites/Ball/starBall");
     ball->AddComponent<ChangeBallSprite>();
     GameObject* title = kit::Ui("Title", &canvas->transform(), {0, -80}, {1000, 220});
-    kit::AddText(title, "ZORVANE", 170, true, Color::Rgb(255, 214, 90));
+    kit::AddText(title, "ZORVANE", 170, true, kit::kGold);
     GameObject* sub = kit::Ui("Subtitle", &canvas->transform(), {0, -230}, {900, 90});
-    kit::AddText(sub, "drop  \xc2\xb7  bounce  \xc2\xb7  land", 56, false,
-                 Color::Rgb(190, 200, 255));
+    kit::AddText(sub, "drop  \xc2\xb7  bounce  \xc2\xb7  land", 56, false, kit::kMistBlue);
 
     w.CreateObject("Loader")->AddComponent<Loader>();
 }

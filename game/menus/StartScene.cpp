@@ -9,7 +9,6 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -22,7 +21,6 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundSettings.h"
 #include "game/audio/SoundSwitches.h"
-#include "game/base/ButtonScript.h"
 #include "game/base/Constants.h"
 #include "game/base/GamePrefs.h"
 #include "game/base/SceneKit.h"
@@ -43,9 +41,6 @@ namespace zv {
 
 namespace {
 
-const Color kGold = Color::Rgb(255, 214, 90);
-const Color kSoft = Color::Rgb(190, 200, 255);
-
 // The bumper allowance of every level that has a file, read once per run.
 const std::map<int, int>& BumperAllowances() {
     static const std::map<int, int> allowances = [] {
@@ -62,18 +57,6 @@ GameObject* BottomAnchored(GameObject* o, Vec2 pos) {
     r->SetAnchors({0.5f, 0}, {0.5f, 0});
     r->SetAnchoredPosition(pos);
     return o;
-}
-
-void Click(GameObject* button, std::function<void()> fn) {
-    button->GetComponent<Button>()->AddListener(std::move(fn));
-    button->AddComponent<ButtonScript>();
-}
-
-template <class T>
-std::function<void()> On(T* target, void (T::*op)()) {
-    return [r = Ref<T>(target), op] {
-        if (r) (r.get()->*op)();
-    };
 }
 
 struct Menu {
@@ -108,11 +91,11 @@ void BuildLevelList(Menu& m) {
             if (MainMenu::LevelPlayable(n)) top = n;
         const float step = 10.f * (1 - 1.f / 60);  // one opening step at the fixed frame time
         const float viewBottom = -85 - 1750 / 2.f;
-        const float y0 = top ? (viewBottom + place(top).y - 144) / 96.f : -10;
+        const float y0 = top ? (viewBottom + place(top).y - 144) / Constants::CANVAS_UNIT : -10;
         if (y0 > -1) {
             float shift = std::fmod(StartScene::kMarkerLanding - y0, step);
             if (shift < 0) shift += step;
-            cr->SetAnchoredPosition({0, shift * 96});
+            cr->SetAnchoredPosition({0, shift * Constants::CANVAS_UNIT});
         }
     }
     m.content = content;
@@ -141,7 +124,8 @@ void BuildLevelList(Menu& m) {
         GameObject* sign = kit::Ui("Coming Soon", lt, {0, 0}, {600, 110});
         BottomAnchored(sign, {0, (a.y + b.y) / 2});
         kit::AddImage(sign, "Sprites/Menu/banner");
-        kit::AddText(kit::Fill("Label", &sign->transform()), "More levels soon!", 54, true, kGold);
+        kit::AddText(kit::Fill("Label", &sign->transform()), "More levels soon!", 54, true,
+                     kit::kGold);
     }
 
     auto goldStar = Sprite::Load("Sprites/UI/starGold");
@@ -155,7 +139,7 @@ void BuildLevelList(Menu& m) {
                                         "Sprites/Menu/levelLocked", nullptr);
         BottomAnchored(b, place(n));
         b->SetTag(Constants::LEVEL_BUTTON_TAG);
-        Click(b, [r = Ref<MainMenu>(m.menu), n, bumpers] {
+        kit::OnClick(b, [r = Ref<MainMenu>(m.menu), n, bumpers] {
             if (!r) return;
             r->PortraitOn(n);
             r->SetBumperText(bumpers);
@@ -207,7 +191,7 @@ void BuildTopBar(Menu& m) {
 
     GameObject* fb = kit::MakeButton("Facebook Button", bt, {-315, 0}, {120, 120},
                                      "Sprites/UI/facebook", nullptr);
-    Click(fb, On(m.menu, &MainMenu::FbLogin));
+    kit::OnClick(fb, kit::Call(m.menu, &MainMenu::FbLogin));
     AwsManager* aws = AwsManager::instance.get();
     fb->SetActive(!(aws && aws->fbConnected));
     m.menu->facebookButton = fb;
@@ -220,12 +204,12 @@ void BuildTopBar(Menu& m) {
     GameObject* starIcon = kit::Ui("Star Icon", bt, {-120, 4}, {92, 92});
     kit::AddImage(starIcon, "Sprites/UI/starGold");
     GameObject* starLabel = kit::Ui("Star Total", bt, {40, 0}, {230, 100});
-    kit::AddText(starLabel, std::to_string(total) + "/" + std::to_string(most), 56, true, kGold,
-                 TextAnchor::MiddleLeft);
+    kit::AddText(starLabel, std::to_string(total) + "/" + std::to_string(most), 56, true,
+                 kit::kGold, TextAnchor::MiddleLeft);
 
     GameObject* gift = kit::MakeButton("Daily Reward Button", bt, {290, 0}, {130, 130},
                                        "Sprites/Menu/gift", nullptr);
-    Click(gift, On(m.menu, &MainMenu::OpenDailyReward));
+    kit::OnClick(gift, kit::Call(m.menu, &MainMenu::OpenDailyReward));
 
     GameObject* shop = kit::MakeButton("Ball Shop Button", bt, {440, -4}, {150, 150},
                                        "Sprites/Menu/shop", nullptr);
@@ -241,7 +225,7 @@ void BuildTopBar(Menu& m) {
         .Event(1.8f, "ChangeBallImage");
     hop->AddState("hop", clip);
     hop->SetEntryState("hop");
-    Click(shop, On(m.menu, &MainMenu::LoadBallMenu));
+    kit::OnClick(shop, kit::Call(m.menu, &MainMenu::LoadBallMenu));
     GameObject* shopCaption = kit::Ui("Shop Caption", &shop->transform(), {0, -72}, {150, 44});
     kit::AddText(shopCaption, "Balls", 34, true, Color::White());
 
@@ -255,10 +239,10 @@ void BuildScrollButtons(Menu& m) {
     // the other one brings it down.
     GameObject* up = kit::MakeButton("Scroll Up", m.ct, {430, -820}, {150, 150},
                                      "Sprites/Menu/arrowDown", nullptr);
-    Click(up, On(m.menu, &MainMenu::ScrollUp));
+    kit::OnClick(up, kit::Call(m.menu, &MainMenu::ScrollUp));
     GameObject* down = kit::MakeButton("Scroll Down", m.ct, {430, 690}, {150, 150},
                                        "Sprites/Menu/arrowUp", nullptr);
-    Click(down, On(m.menu, &MainMenu::ScrollDown));
+    kit::OnClick(down, kit::Call(m.menu, &MainMenu::ScrollDown));
     for (GameObject* o : {up, down}) {
         GameObject* ball = kit::Ui("Ball", &o->transform(), {-120, 0}, {70, 70});
         kit::AddImage(ball, Constants::STAR_BALL_PATH);
@@ -272,7 +256,7 @@ void BuildScrollButtons(Menu& m) {
 void BuildPortrait(Menu& m) {
     GameObject* portrait = kit::Fill("Portrait", m.ct);
     GameObject* dim = kit::Fill("Portrait Background", &portrait->transform());
-    kit::AddImage(dim, "", Color{0.03f, 0.02f, 0.08f, 0.7f})->raycastTarget = true;
+    kit::AddImage(dim, "", kit::Dim(0.7f))->raycastTarget = true;
     GameObject* panel = kit::Ui("Panel", &portrait->transform(), {0, 40}, {900, 1150});
     kit::AddImage(panel, "Sprites/UI/panel");
     Transform* pt = &panel->transform();
@@ -282,11 +266,13 @@ void BuildPortrait(Menu& m) {
     GameObject* close =
         kit::MakeButton("Close", pt, {360, 470}, {130, 130}, "Sprites/Menu/close", nullptr);
 
-    kit::AddText(kit::Ui("Best Caption", pt, {0, 250}, {600, 60}), "BEST TIME", 42, true, kSoft);
+    kit::AddText(kit::Ui("Best Caption", pt, {0, 250}, {600, 60}), "BEST TIME", 42, true,
+                 kit::kMistBlue);
     GameObject* best = kit::Ui("Best Time", pt, {0, 170}, {600, 100});
-    Text* timeText = kit::AddText(best, "0:00:00", 80, true, kGold);
+    Text* timeText = kit::AddText(best, "0:00:00", 80, true, kit::kGold);
 
-    kit::AddText(kit::Ui("Bumper Caption", pt, {0, 40}, {600, 60}), "BUMPERS", 42, true, kSoft);
+    kit::AddText(kit::Ui("Bumper Caption", pt, {0, 40}, {600, 60}), "BUMPERS", 42, true,
+                 kit::kMistBlue);
     GameObject* bumperIcon = kit::Ui("Bumper Icon", pt, {-60, -50}, {100, 100});
     kit::AddImage(bumperIcon, "Sprites/Bumper/bumper")->preserveAspect = true;
     GameObject* bumpers = kit::Ui("Bumper Count", pt, {50, -50}, {140, 100});
@@ -295,14 +281,14 @@ void BuildPortrait(Menu& m) {
 
     GameObject* play = kit::MakeButton("Play", pt, {0, -250}, {440, 160}, "Sprites/UI/button",
                                        nullptr, "PLAY", 72);
-    Click(play, On(m.menu, &MainMenu::LoadScene));
+    kit::OnClick(play, kit::Call(m.menu, &MainMenu::LoadScene));
 
     GameObject* leaderboard = kit::MakeButton("Leaderboard Button", pt, {-300, -420}, {130, 130},
                                               "Sprites/UI/leaderboard", nullptr);
-    Click(leaderboard, On(m.menu, &MainMenu::OpenLeaderboard));
+    kit::OnClick(leaderboard, kit::Call(m.menu, &MainMenu::OpenLeaderboard));
     GameObject* fb = kit::MakeButton("Portrait Facebook Button", pt, {300, -420}, {130, 130},
                                      "Sprites/UI/facebook", nullptr);
-    Click(fb, On(m.menu, &MainMenu::FbLogin));
+    kit::OnClick(fb, kit::Call(m.menu, &MainMenu::FbLogin));
     fb->SetActive(false);
     GameObject* fbText = kit::Ui("Facebook Text", pt, {20, -420}, {420, 110});
     kit::AddImage(fbText, "Sprites/Menu/banner")->raycastTarget = true;
@@ -334,14 +320,14 @@ void BuildPortrait(Menu& m) {
     p->mainMenu = m.menu->gameObject();
     p->facebookButton = fb;
     p->facebookText = fbText;
-    Click(close, On(p, &Portrait::CloseTrigger));
+    kit::OnClick(close, kit::Call(p, &Portrait::CloseTrigger));
     portrait->SetActive(false);
     m.menu->portrait = portrait;
 }
 
 void BuildUpdatePrompt(Menu& m) {
     GameObject* prompt = kit::Fill("Update", m.ct);
-    kit::AddImage(prompt, "", Color{0.03f, 0.02f, 0.08f, 0.7f})->raycastTarget = true;
+    kit::AddImage(prompt, "", kit::Dim(0.7f))->raycastTarget = true;
     GameObject* panel = kit::Ui("Update Panel", &prompt->transform(), {0, 0}, {860, 760});
     kit::AddImage(panel, "Sprites/UI/panel");
     Transform* pt = &panel->transform();
@@ -351,10 +337,10 @@ void BuildUpdatePrompt(Menu& m) {
                  Color::White());
     GameObject* go = kit::MakeButton("Update Button", pt, {0, -200}, {420, 150},
                                      "Sprites/UI/button", nullptr, "UPDATE", 64);
-    Click(go, On(m.menu, &MainMenu::UpdateGame));
+    kit::OnClick(go, kit::Call(m.menu, &MainMenu::UpdateGame));
     GameObject* close =
         kit::MakeButton("Close", pt, {340, 280}, {120, 120}, "Sprites/Menu/close", nullptr);
-    Click(close, [r = Ref<GameObject>(prompt)] {
+    kit::OnClick(close, [r = Ref<GameObject>(prompt)] {
         if (r) r->SetActive(false);
     });
     prompt->SetActive(false);
@@ -362,9 +348,7 @@ void BuildUpdatePrompt(Menu& m) {
 }
 
 void BuildStart(World& w) {
-    GameObject* cam = w.CreateObject("Main Camera");
-    cam->SetTag(Constants::MAIN_CAMERA_TAG);
-    cam->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
+    kit::MainCamera(w);
     // The controller comes first, so that its start (level 1 always open) runs before the
     // buttons read the unlocks.
     GameObject* menuObject = w.CreateObject("Main Menu");

@@ -1,7 +1,5 @@
 #include "game/online/Leaderboard.h"
 
-#include <cmath>
-
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +14,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
+#include "game/art/ArtKit.h"
 #include "game/art/LeaderboardArt.h"
 #include "game/base/GameEvents.h"
 #include "game/base/SceneKit.h"
@@ -101,7 +100,7 @@ void Leaderboard::BuildWindow() {
     Transform* root = &gameObject()->transform();
     if (!leaderboardDB) {
         GameObject* dark = kit::Fill("Leaderboard DB", root);
-        kit::AddImage(dark, "", Color{0.03f, 0.02f, 0.08f, 0.72f})->raycastTarget = true;
+        kit::AddImage(dark, "", kit::Dim(0.72f))->raycastTarget = true;
         dark->SetActive(false);
         leaderboardDB = dark;
     }
@@ -146,13 +145,7 @@ void Leaderboard::BuildWindow() {
         GameObject* panel = kit::Ui("Internet Message", root, {0, 0}, {860, 240});
         Image* image = kit::AddImage(panel, "", Color::Black());
         image->sprite = Sprite::Create({860, 240}, [](cairo_t* cr, double w, double h) {
-            const double r = 48;
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, w - r, r, r, -M_PI / 2, 0);
-            cairo_arc(cr, w - r, h - r, r, 0, M_PI / 2);
-            cairo_arc(cr, r, h - r, r, M_PI / 2, M_PI);
-            cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
-            cairo_close_path(cr);
+            art::RoundedRect(cr, 0, 0, w, h, 48);
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_fill(cr);
         });
@@ -259,19 +252,10 @@ void Leaderboard::BuildTable(Transform* root) {
 
     // The controls call the table's operations through a handle: the table outlives no button,
     // but a click may come in the frame it is destroyed.
-    Ref<LeaderboardAnim> self = anim;
-    friends->AddListener([self] {
-        if (self) self->SwitchLeaderboard();
-    });
-    global->AddListener([self] {
-        if (self) self->SwitchLeaderboard();
-    });
-    kit::AddButton(login, "", [self] {
-        if (self) self->FbInit();
-    });
-    kit::AddButton(invite, "", [self] {
-        if (self) self->FbInvite();
-    });
+    friends->AddListener(kit::Call(anim, &LeaderboardAnim::SwitchLeaderboard));
+    global->AddListener(kit::Call(anim, &LeaderboardAnim::SwitchLeaderboard));
+    kit::AddButton(login, "", kit::Call(anim, &LeaderboardAnim::FbInit));
+    kit::AddButton(invite, "", kit::Call(anim, &LeaderboardAnim::FbInvite));
     leaderboardTable = table;
 }
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/art/ArtKit.h"
 #include "game/art/GameArt.h"
+#include "game/art/Palette.h"
 #include "game/base/SceneKit.h"
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"
@@ -30,10 +30,10 @@ constexpr const char* kOwnId = "10001";
 // A cartoon face on a coloured disc, one look per index.
 std::shared_ptr<Sprite> Avatar(int index) {
     using namespace art;
-    static const uint32_t backs[] = {0x9a5cf0, 0x1bb8ae, 0xffa024, 0x3f8cff, 0xeb4f9a, 0x3ccf5a};
+    static const Rgb backs[] = {kPurple, kTeal, kOrange, kBlue, kPink, kGreen};
     static const uint32_t skins[] = {0xffd7b0, 0xe8b088, 0xc08860, 0x8a5a3a};
     static const uint32_t hairs[] = {0x3a2418, 0xf0c040, 0x1a1a2a, 0xb04a20, 0x6a4a3a};
-    const Rgb back = Hex(backs[index % 6]), skin = Hex(skins[index % 4]),
+    const Rgb back = backs[index % 6], skin = Hex(skins[index % 4]),
               hair = Hex(hairs[(index * 3 + 1) % 5]);
     return Sprite::Create({128, 128}, [=](cairo_t* cr, double w, double h) {
         cairo_rectangle(cr, 0, 0, w, h);
@@ -53,7 +53,7 @@ std::shared_ptr<Sprite> Avatar(int index) {
         cairo_fill(cr);
         for (int side : {-1, 1}) {
             Circle(cr, cx + side * w * 0.1, h * 0.48, w * 0.032);
-            SetColor(cr, Hex(0x1e1650));
+            SetColor(cr, kInk);
             cairo_fill(cr);
         }
         cairo_set_line_width(cr, w * 0.03);
@@ -92,9 +92,7 @@ struct GallerySetup : Behaviour {
 
 void Build(World& w, Page page) {
     RegisterGameArt();
-    GameObject* cam = w.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
+    kit::MainCamera(w);
     GameObject* canvas = w.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     kit::AddImage(kit::Fill("Backdrop", &canvas->transform()), "Sprites/Start/wall_1");

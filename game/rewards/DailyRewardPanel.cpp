@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -23,7 +22,6 @@ namespace {
 
 const Color kTitle = Color::Rgb(255, 240, 200);
 const Color kInk = Color::Rgb(44, 34, 110);
-const Color kNumber = Color::Rgb(255, 230, 120);
 
 struct DayLook {
     const char* card;
@@ -101,7 +99,7 @@ GameObject* Day(int n, Transform* parent, Vec2 pos, bool grand, DailyReward* tab
 GameObject* BuildDailyRewardPanel(Transform* canvas) {
     GameObject* root = kit::Fill("Daily Reward", canvas);
     // The dim layer takes every press that misses the panel, so the menu below stays still.
-    kit::AddImage(root, "", Color{0.03f, 0.02f, 0.08f, 0.78f})->raycastTarget = true;
+    kit::AddImage(root, "", kit::Dim(0.78f))->raycastTarget = true;
     auto* table = root->AddComponent<DailyReward>();
     Transform* rt = &root->transform();
 
@@ -138,7 +136,7 @@ GameObject* BuildDailyRewardPanel(Transform* canvas) {
         Image* icon = Icon("Icon", &slot->transform(), {-62, 2}, {84, 84}, totals[i].sprite);
         *totals[i].counter = icon->gameObject();
         *totals[i].text = kit::AddText(kit::Ui("Total", &slot->transform(), {38, 0}, {110, 60}),
-                                       "0", 44, true, kNumber);
+                                       "0", 44, true, kit::kPaleGold);
     }
     table->coinImage = Sprite::Load("Sprites/Reward/coin");
     table->bombImage = Sprite::Load(Constants::BOMB_PATH);
@@ -146,7 +144,7 @@ GameObject* BuildDailyRewardPanel(Transform* canvas) {
     table->glassImage = Sprite::Load("Sprites/Reward/glass");
 
     GameObject* clock = kit::Ui("Countdown", pt, {0, 345}, {600, 70});
-    table->time = kit::AddText(clock, "", 48, true, Color::Rgb(200, 205, 255));
+    table->time = kit::AddText(clock, "", 48, true, kit::kPaleBlue);
 
     // Days one to nine in three rows, day ten across the bottom.
     for (int n = 1; n <= 10; ++n) {
@@ -176,9 +174,7 @@ namespace {
 
 // A page to look at the table: the menu's backdrop with the table open.
 const int kGallery = RegisterScene("DailyRewardGallery", [](World& w) {
-    GameObject* cam = w.CreateObject("Main Camera");
-    cam->SetTag(Constants::MAIN_CAMERA_TAG);
-    cam->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
+    kit::MainCamera(w);
     GameObject* canvas = w.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     kit::AddImage(kit::Fill("Backdrop", &canvas->transform()), Constants::BACKGROUND_1);

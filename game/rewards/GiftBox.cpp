@@ -6,7 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/PointerEventData.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -86,11 +85,11 @@ GameObject* BuildGiftBox(Transform* canvas) {
     Image* giftImage = kit::AddImage(image, "Sprites/Reward/gift");
     giftImage->preserveAspect = true;
     GameObject* amount = kit::Ui("Amount", bt, {0, -150}, {400, 100});
-    Text* text = kit::AddText(amount, "", 84, true, Color::Rgb(255, 230, 120));
+    Text* text = kit::AddText(amount, "", 84, true, kit::kPaleGold);
     GameObject* tapHint = kit::Ui("Tap Hint", bt, {0, -165}, {460, 64});
     kit::AddText(tapHint, "Tap the gift!", 50, true, Color::White());
     GameObject* collectHint = kit::Ui("Collect Hint", bt, {0, -215}, {460, 50});
-    kit::AddText(collectHint, "Tap to collect", 40, false, Color::Rgb(200, 205, 255));
+    kit::AddText(collectHint, "Tap to collect", 40, false, kit::kPaleBlue);
     collectHint->SetActive(false);
 
     // The animator goes first, so that showing the box starts it over before Gift asks for
@@ -139,14 +138,12 @@ class GalleryTaps : public Behaviour {
 // A page to look at the gift: a three-star result panel with the box offered. Its frame count
 // picks the moment: it shakes from 1 s and shows its prize from 2 s.
 const int kGallery = RegisterScene("GiftGallery", [](World& w) {
-    GameObject* cam = w.CreateObject("Main Camera");
-    cam->SetTag(Constants::MAIN_CAMERA_TAG);
-    cam->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
+    kit::MainCamera(w);
     GameObject* canvas = w.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     Transform* ct = &canvas->transform();
     kit::AddImage(kit::Fill("Backdrop", ct), Constants::BACKGROUND_1);
-    kit::AddImage(kit::Fill("Dark", ct), "", Color{0.03f, 0.02f, 0.08f, 0.72f});
+    kit::AddImage(kit::Fill("Dark", ct), "", kit::Dim(0.72f));
     GameObject* panel = kit::Ui("Portrait", ct, {0, 20}, {900, 1420});
     kit::AddImage(panel, "Sprites/UI/panel");
     kit::AddText(kit::Ui("Title", &panel->transform(), {0, 630}, {700, 110}), "Level 7", 72);

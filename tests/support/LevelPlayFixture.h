@@ -74,7 +74,7 @@ struct LevelSpec {
 
 class LevelPlayFixture : public ::testing::Test {
   protected:
-    static constexpr float kUnit = LevelScene::kUnit;  // canvas units per world unit
+    static constexpr float kUnit = Constants::CANVAS_UNIT;  // canvas units per world unit
     /// The scene the written level file is registered as.
     static constexpr const char* kScene = "Level Play Test";
 

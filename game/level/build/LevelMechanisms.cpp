@@ -20,7 +20,6 @@
 #include "game/base/SceneKit.h"
 #include "game/level/boosts/Boost.h"
 #include "game/level/boosts/BoostRect.h"
-#include "game/level/build/LevelScene.h"
 #include "game/level/hazards/BarrierGlow.h"
 #include "game/level/hazards/Electric.h"
 #include "game/level/hazards/ElectricTimer.h"
@@ -30,7 +29,7 @@ namespace zv {
 
 namespace {
 
-constexpr float U = LevelScene::kUnit;
+constexpr float U = Constants::CANVAS_UNIT;
 constexpr float kDegPerRad = 57.2957795f;
 
 // The gear arm sprite: its cog at the centre, the bar reaching 100 units to the right.
@@ -247,25 +246,13 @@ LevelMechanisms::DrawerButtons LevelMechanisms::BuildBoostDrawer(const DrawerPar
     boost->bowlingBallButton = buttons[1];
     boost->bombButton = buttons[2];
 
-    Ref<Boost> br = boost;
-    Ref<BoostRect> rr = rect;
     if (p.openButton)
         if (auto* b = p.openButton->GetComponent<Button>())
-            b->AddListener([br] {
-                if (br) br->OpenBoostRect();
-            });
-    buttons[0]->AddListener([br] {
-        if (br) br->BigWin();
-    });
-    buttons[1]->AddListener([br] {
-        if (br) br->CalculateBowlingBallPosition();
-    });
-    buttons[2]->AddListener([br] {
-        if (br) br->SpawnBombs();
-    });
-    auto closeDrawer = [rr] {
-        if (rr) rr->CloseRect();
-    };
+            b->AddListener(kit::Call(boost, &Boost::OpenBoostRect));
+    buttons[0]->AddListener(kit::Call(boost, &Boost::BigWin));
+    buttons[1]->AddListener(kit::Call(boost, &Boost::CalculateBowlingBallPosition));
+    buttons[2]->AddListener(kit::Call(boost, &Boost::SpawnBombs));
+    auto closeDrawer = kit::Call(rect, &BoostRect::CloseRect);
     close->GetComponent<Button>()->AddListener(closeDrawer);
     halfLeft->GetComponent<Button>()->AddListener(closeDrawer);
 

@@ -54,7 +54,7 @@ namespace zv {
 
 namespace {
 
-constexpr float U = LevelScene::kUnit;
+constexpr float U = Constants::CANVAS_UNIT;
 Vec3 Canvas3(Vec2 worldUnits) {
     return {worldUnits.x * U, worldUnits.y * U, 0};
 }
@@ -124,15 +124,52 @@ void Buttonise(GameObject* button) {
     button->AddComponent<ButtonScript>();
 }
 
+/// What the parts of the level scene hand on to the parts built after them. The parts run in
+/// one fixed order: the canvas draws its children in the order they were made, and behaviours
+/// update in the order they were added.
 struct Built {
     GameObject* camera = nullptr;
     GameObject* canvas = nullptr;
+    Canvas* canvasComponent = nullptr;
+    Transform* ct = nullptr;  ///< the canvas's transform, where the panels go
+
+    // The board.
     GameObject* board = nullptr;
     GameObject* scroll = nullptr;
     GameObject* walls = nullptr;
     GameObject* hazards = nullptr;
     std::vector<GameObject*> spikes;
+    GameObject* top = nullptr;
+
+    // The cup.
     GameObject* cup = nullptr;
+    GameObject* lockBall = nullptr;
+    GameObject *leftLid = nullptr, *rightLid = nullptr;
+    GameObject* glass = nullptr;
+
+    // The controls.
+    GameObject* bar = nullptr;
+    Text *levelText = nullptr, *timeText = nullptr, *countText = nullptr;
+    GameObject *goButton = nullptr, *bumperButton = nullptr, *boostButton = nullptr;
+    GameObject *fastReplay = nullptr, *pauseButton = nullptr;
+    LevelMechanisms::DrawerButtons drawer;
+
+    // The end-of-attempt panels.
+    GameObject* dark = nullptr;
+    GameObject* portrait = nullptr;
+    Text* bestText = nullptr;
+    GameObject *leaderboardButton = nullptr, *facebookButton = nullptr;
+    GameObject* stars = nullptr;
+    GameObject* attempt = nullptr;
+    GameObject* winBall = nullptr;
+    GameObject *replayButton = nullptr, *menuButton = nullptr, *watchVideo = nullptr;
+
+    // The classes of level play.
+    Gameplay* gameplay = nullptr;
+    GameObject* hints = nullptr;
+    Level* hintLevel = nullptr;
+    WinStars* winStars = nullptr;
+    PauseScript* pause = nullptr;
 };
 
 void BuildBoard(Built& b, const LevelData& d) {
@@ -183,7 +220,7 @@ void BuildBoard(Built& b, const LevelData& d) {
             line->startWidth = line->endWidth = 24;
             line->texture = Sprite::Load("Sprites/Level/wall");
             line->textureMode = LineRenderer::TextureMode::Tile;
-            line->textureScale = {1.f / 96.f, 1};
+            line->textureScale = {1.f / U, 1};  // a tile per world unit
         } else {
             o->transform().SetLocalPosition(Canvas3(w.center));
             o->transform().SetLocalAngle(w.angle);
@@ -267,29 +304,11 @@ void BuildBoard(Built& b, const LevelData& d) {
     if (!corners) corners = GameObject::Create("Corners", &board->transform());
 }
 
-}  // namespace
-
-bool LevelScene::Build(World& world, const LevelData& d) {
-    (void)world;
-    Built b;
-    const int n = d.level;
-    const std::string levelName = "Level " + std::to_string(n);
-
-    b.camera = GameObject::Create("Main Camera");
-    b.camera->SetTag(Constants::MAIN_CAMERA_TAG);
-    b.camera->AddComponent<Camera>()->background = Color::Rgb(22, 20, 48);
-
-    b.canvas = GameObject::Create("Canvas");
-    auto* canvas = b.canvas->AddComponent<Canvas>();
-    Transform* ct = &b.canvas->transform();
-
-    BuildBoard(b, d);
-    LevelMechanisms::BuildHazards(&b.hazards->transform(), d);
-    Transform* boardT = &b.board->transform();
-    GameObject* top = boardT->Find("top")->gameObject();
-
-    // The cup keeps its offset from the board; it starts with the board at -10.
-    GameObject* cup = GameObject::Create("Cup", ct);
+/// The cup on the canvas (it keeps its offset from the board), its walls, the lock that shuts
+/// a ball in, the lids if the level has them, and the glass drawn over the ball.
+void BuildCup(Built& b, const LevelData& d) {
+    // The cup starts with the board at -10.
+    GameObject* cup = GameObject::Create("Cup", b.ct);
     b.cup = cup;
     cup->SetTag(Constants::WIN_TAG);
     // The canvas takes its scale when it wakes, after this builder: place by local units.
@@ -299,12 +318,11 @@ bool LevelScene::Build(World& world, const LevelData& d) {
         {{-kCupFloorHalf, kCupFloorY}, {kCupFloorHalf, kCupFloorY}});
     GameObject* cupWalls = GameObject::Create("Cup Walls", &cup->transform());
     cupWalls->AddComponent<EdgeCollider2D>()->SetPoints(kCupWalls);
-    GameObject* lockBall = GameObject::Create("Lock", &cup->transform());
-    lockBall->SetTag(Constants::LOCK_BALL_TAG);
-    auto* lockEdge = lockBall->AddComponent<EdgeCollider2D>();
+    b.lockBall = GameObject::Create("Lock", &cup->transform());
+    b.lockBall->SetTag(Constants::LOCK_BALL_TAG);
+    auto* lockEdge = b.lockBall->AddComponent<EdgeCollider2D>();
     lockEdge->SetPoints({{-118, kCupRimY - 8}, {118, kCupRimY - 8}});
     lockEdge->SetEnabled(false);
-    GameObject *leftLid = nullptr, *rightLid = nullptr;
     if (d.cup.lids) {
         auto lid = [&](const char* name, const char* sprite, float x) {
             GameObject* o = GameObject::Create(name, &cup->transform());
@@ -313,135 +331,141 @@ bool LevelScene::Build(World& world, const LevelData& d) {
             o->AddComponent<BoxCollider2D>()->SetSize({130, 30});
             return o;
         };
-        leftLid = lid("Left Lid", "Sprites/Level/lidLeft", -67);
-        auto* ll = leftLid->AddComponent<LeftLid>();
+        b.leftLid = lid("Left Lid", "Sprites/Level/lidLeft", -67);
+        auto* ll = b.leftLid->AddComponent<LeftLid>();
         ll->open = d.cup.lidOpen;
         ll->close = d.cup.lidClose;
-        rightLid = lid("Right Lid", "Sprites/Level/lidRight", 67);
-        auto* rl = rightLid->AddComponent<RightLid>();
+        b.rightLid = lid("Right Lid", "Sprites/Level/lidRight", 67);
+        auto* rl = b.rightLid->AddComponent<RightLid>();
         rl->open = d.cup.lidOpen;
         rl->close = d.cup.lidClose;
     }
     // Index 2 of the canvas is where the ball goes: between the cup and its glass.
-    GameObject* glass = GameObject::Create("Glass", ct);
-    glass->transform().SetLocalPosition(cup->transform().localPosition());
-    glass->AddComponent<Image>()->sprite = Sprite::Load("Sprites/Level/glass");
-    glass->AddComponent<Glass>();
+    b.glass = GameObject::Create("Glass", b.ct);
+    b.glass->transform().SetLocalPosition(cup->transform().localPosition());
+    b.glass->AddComponent<Image>()->sprite = Sprite::Load("Sprites/Level/glass");
+    b.glass->AddComponent<Glass>();
+}
 
-    // ---- controls
-    GameObject* hud = kit::Fill("HUD", ct);
+/// The controls: the top bar with the level's name, the clock and the pause button; the go,
+/// bumper, boost and fast-replay buttons; and the boost drawer.
+void BuildHud(Built& b, const std::string& levelName) {
+    GameObject* hud = kit::Fill("HUD", b.ct);
     Transform* ht = &hud->transform();
-    GameObject* bar = kit::Ui("Top Bar", ht, {0, 885}, {1080, 150});
-    kit::AddImage(bar, "Sprites/UI/bar");
-    bar->AddComponent<BannerInset>();  // slimmer, under the advert banner while one shows
-    GameObject* levelLabel = kit::Ui("Level Label", &bar->transform(), {-150, 0}, {460, 96});
-    Text* levelText =
+    b.bar = kit::Ui("Top Bar", ht, {0, 885}, {1080, 150});
+    kit::AddImage(b.bar, "Sprites/UI/bar");
+    b.bar->AddComponent<BannerInset>();  // slimmer, under the advert banner while one shows
+    Transform* bt = &b.bar->transform();
+    GameObject* levelLabel = kit::Ui("Level Label", bt, {-150, 0}, {460, 96});
+    b.levelText =
         kit::AddText(levelLabel, levelName, 56, true, Color::White(), TextAnchor::MiddleLeft);
-    GameObject* clock = kit::Ui("Clock", &bar->transform(), {330, 0}, {330, 96});
-    Text* timeText = kit::AddText(clock, "0:00:00", 56, true, Color::Rgb(255, 230, 120),
-                                  TextAnchor::MiddleRight);
+    GameObject* clock = kit::Ui("Clock", bt, {330, 0}, {330, 96});
+    b.timeText = kit::AddText(clock, "0:00:00", 56, true, kit::kPaleGold, TextAnchor::MiddleRight);
 
-    GameObject* goButton =
+    b.goButton =
         kit::MakeButton("Go Button", ht, {380, -830}, {220, 220}, "Sprites/UI/go", nullptr);
     // New bumpers appear up and to the left of this button, in open board: keep it clear of
     // the left rail.
-    GameObject* bumperButton = kit::MakeButton("Bumper Button", ht, {-300, -830}, {210, 210},
-                                               "Sprites/UI/bumperButton", nullptr);
-    GameObject* badge = kit::Ui("Badge", &bumperButton->transform(), {72, 72}, {90, 90});
+    b.bumperButton = kit::MakeButton("Bumper Button", ht, {-300, -830}, {210, 210},
+                                     "Sprites/UI/bumperButton", nullptr);
+    GameObject* badge = kit::Ui("Badge", &b.bumperButton->transform(), {72, 72}, {90, 90});
     kit::AddImage(badge, "Sprites/UI/badge");
     GameObject* count = kit::Fill("Count", &badge->transform());
-    Text* countText = kit::AddText(count, "0", 52);
+    b.countText = kit::AddText(count, "0", 52);
     count->AddComponent<BumperText>();
-    GameObject* boostButton =
+    b.boostButton =
         kit::MakeButton("Boost Button", ht, {-400, -600}, {150, 150}, "Sprites/UI/boost", nullptr);
-    boostButton->SetTag(Constants::BOOST_BUTTON_TAG);
-    GameObject* fastReplay = kit::MakeButton("Fast Replay", ht, {460, -600}, {130, 130},
-                                             "Sprites/UI/fastReplay", nullptr);
-    fastReplay->SetTag(Constants::FAST_REPLAY_BUTTON_TAG);
-    GameObject* pauseButton = kit::MakeButton("Pause Button", &bar->transform(), {-470, 0},
-                                              {120, 120}, "Sprites/UI/pause", nullptr);
+    b.boostButton->SetTag(Constants::BOOST_BUTTON_TAG);
+    b.fastReplay = kit::MakeButton("Fast Replay", ht, {460, -600}, {130, 130},
+                                   "Sprites/UI/fastReplay", nullptr);
+    b.fastReplay->SetTag(Constants::FAST_REPLAY_BUTTON_TAG);
+    b.pauseButton =
+        kit::MakeButton("Pause Button", bt, {-470, 0}, {120, 120}, "Sprites/UI/pause", nullptr);
 
-    const LevelMechanisms::DrawerButtons drawer = LevelMechanisms::BuildBoostDrawer(
-        {ht, boostButton, goButton, bumperButton, b.camera, cup, b.board, top});
-    Button* bigWinButton = drawer.bigWin;
-    Button* bowlingButton = drawer.bowlingBall;
-    Button* bombButton = drawer.bomb;
+    b.drawer = LevelMechanisms::BuildBoostDrawer(
+        {ht, b.boostButton, b.goButton, b.bumperButton, b.camera, b.cup, b.board, b.top});
+}
 
-    // ---- end-of-attempt panels
-    GameObject* dark = kit::Fill("Dark Background", ct);
-    kit::AddImage(dark, "", Color{0.03f, 0.02f, 0.08f, 0.72f})->raycastTarget = true;
-    dark->SetActive(false);
+/// The panels of an attempt's end, hidden until then: the dark layer, the portrait panel with
+/// the level's best time and its leaderboard and sign-in buttons, the result (stars, this
+/// attempt's time) and the winning ball that grows over it.
+void BuildResultPanels(Built& b, const std::string& levelName, int n) {
+    b.dark = kit::Fill("Dark Background", b.ct);
+    kit::AddImage(b.dark, "", kit::Dim(0.72f))->raycastTarget = true;
+    b.dark->SetActive(false);
 
-    GameObject* portrait = kit::Ui("Portrait", ct, {0, 20}, {900, 1420});
-    kit::AddImage(portrait, "Sprites/UI/panel");
-    GameObject* title = kit::Ui("Title", &portrait->transform(), {0, 630}, {700, 110});
-    kit::AddText(title, levelName, 72);
-    GameObject* bestCaption = kit::Ui("Best Caption", &portrait->transform(), {0, -385}, {600, 60});
+    b.portrait = kit::Ui("Portrait", b.ct, {0, 20}, {900, 1420});
+    kit::AddImage(b.portrait, "Sprites/UI/panel");
+    Transform* pt = &b.portrait->transform();
+    kit::AddText(kit::Ui("Title", pt, {0, 630}, {700, 110}), levelName, 72);
+    GameObject* bestCaption = kit::Ui("Best Caption", pt, {0, -385}, {600, 60});
     kit::AddText(bestCaption, "BEST", 40, true, Color::Rgb(160, 170, 220));
-    GameObject* best = kit::Ui("Best Time", &portrait->transform(), {0, -445}, {600, 80});
-    Text* bestText = kit::AddText(best, "0:00:00", 60, true, Color::Rgb(255, 230, 120));
-    GameObject* leaderboardButton =
-        kit::MakeButton("Leaderboard Button", &portrait->transform(), {330, 630}, {130, 130},
-                        "Sprites/UI/leaderboard", nullptr);
-    GameObject* facebookButton =
-        kit::MakeButton("Facebook Button", &portrait->transform(), {330, 630}, {130, 130},
-                        "Sprites/UI/facebook", nullptr);
+    GameObject* best = kit::Ui("Best Time", pt, {0, -445}, {600, 80});
+    b.bestText = kit::AddText(best, "0:00:00", 60, true, kit::kPaleGold);
+    b.leaderboardButton = kit::MakeButton("Leaderboard Button", pt, {330, 630}, {130, 130},
+                                          "Sprites/UI/leaderboard", nullptr);
+    b.facebookButton = kit::MakeButton("Facebook Button", pt, {330, 630}, {130, 130},
+                                       "Sprites/UI/facebook", nullptr);
     if (n == 1) {
-        leaderboardButton->SetActive(false);
-        facebookButton->SetActive(false);
+        b.leaderboardButton->SetActive(false);
+        b.facebookButton->SetActive(false);
     }
-    portrait->SetActive(false);
+    b.portrait->SetActive(false);
 
     // The result: stars, this attempt's time, and the buttons the star chain shows.
-    GameObject* stars = kit::Ui("Win Stars", ct, {0, 20}, {900, 1420});
-    GameObject* attempt = kit::Ui("Attempt Time", ct, {0, -300}, {600, 110});
-    Text* attemptText = kit::AddText(attempt, "", 80, true, Color::White());
-    attempt->SetActive(false);
-    auto* mirror = attempt->AddComponent<MirrorText>();
-    mirror->from = timeText;
+    b.stars = kit::Ui("Win Stars", b.ct, {0, 20}, {900, 1420});
+    b.attempt = kit::Ui("Attempt Time", b.ct, {0, -300}, {600, 110});
+    Text* attemptText = kit::AddText(b.attempt, "", 80, true, Color::White());
+    b.attempt->SetActive(false);
+    auto* mirror = b.attempt->AddComponent<MirrorText>();
+    mirror->from = b.timeText;
     mirror->to = attemptText;
     // The winning ball grows in the middle of the result panel, over it.
-    GameObject* winBall = kit::Ui("Win Ball", ct, {0, 0}, {100, 100});
-    kit::AddImage(winBall, "");
+    b.winBall = kit::Ui("Win Ball", b.ct, {0, 0}, {100, 100});
+    kit::AddImage(b.winBall, "");
+}
 
-    // ---- the classes of level play
-    auto* gameplay = b.camera->AddComponent<Gameplay>();
-    GameObject* hints = GameObject::Create("Hints");
-    auto* hintLevel = hints->AddComponent<Level>();
+/// Gameplay on the camera, the hint controller and the result's WinStars, and the hint steps'
+/// reach into the level's own objects.
+void AddPlayAndHints(Built& b, const LevelData& d) {
+    b.gameplay = b.camera->AddComponent<Gameplay>();
+    b.hints = GameObject::Create("Hints");
+    Level* hintLevel = b.hintLevel = b.hints->AddComponent<Level>();
 
-    auto* winStars = stars->AddComponent<WinStars>();
-    winStars->levelCount = n;
-    winStars->bumpersForTreeStar = d.bumpersForTreeStar;
-    winStars->gameplay = b.camera;
+    b.winStars = b.stars->AddComponent<WinStars>();
+    b.winStars->levelCount = d.level;
+    b.winStars->bumpersForTreeStar = d.bumpersForTreeStar;
+    b.winStars->gameplay = b.camera;
 
-    // The hint steps reach the level's own objects.
     hintLevel->gameplay = b.camera;
-    hintLevel->win = cup;
-    hintLevel->leftLid = leftLid;
-    hintLevel->rightLid = rightLid;
+    hintLevel->win = b.cup;
+    hintLevel->leftLid = b.leftLid;
+    hintLevel->rightLid = b.rightLid;
     hintLevel->scrollContainer = b.board;
+    Transform& hazards = b.hazards->transform();
     for (const LevelData::SawGroup& g : d.sawGroups)
-        if (Transform* t = b.hazards->transform().Find("Saw Group " + std::to_string(g.id)))
+        if (Transform* t = hazards.Find("Saw Group " + std::to_string(g.id)))
             if (g.id >= 1 && g.id <= 8) hintLevel->SawContainerRef(g.id) = t->gameObject();
     for (int i = 1; i <= 6; ++i)
-        if (Transform* t = b.hazards->transform().Find("Barrier " + std::to_string(i)))
+        if (Transform* t = hazards.Find("Barrier " + std::to_string(i)))
             hintLevel->TeslaRef(i) = t->gameObject();
     // The hint hides the first gate's two sides, arms and all; hiding the gate's rhythm alone
     // would freeze its arms wherever they stood, shut or not.
-    if (Transform* t = b.hazards->transform().Find("Left Gear"))
-        hintLevel->leftGear = t->gameObject();
-    if (Transform* t = b.hazards->transform().Find("Right Gear"))
-        hintLevel->rightGear = t->gameObject();
+    if (Transform* t = hazards.Find("Left Gear")) hintLevel->leftGear = t->gameObject();
+    if (Transform* t = hazards.Find("Right Gear")) hintLevel->rightGear = t->gameObject();
     for (const LevelData::SolutionBumper& s : d.hintSolution())
         hintLevel->solution.push_back({s.x, s.y, s.boardRelative});
-    if (auto helper = Level::HelperFor(winStars->levelCount))
-        hintLevel->invokeMethod.AddListener([l = Ref<Level>(hintLevel), helper] {
-            if (l) (l.get()->*helper)();
-        });
+    if (auto helper = Level::HelperFor(b.winStars->levelCount))
+        hintLevel->invokeMethod.AddListener(kit::Call(hintLevel, helper));
+}
 
+/// The result's menu, replay and next buttons, and its three stars: the first turns gold as
+/// soon as the panel shows, each calls the next, the last shows the buttons. The gift box is
+/// offered over the result after three stars.
+void BuildStarChain(Built& b, int n) {
     auto resultButton = [&](const char* name, float x, const char* sprite) {
         GameObject* o =
-            kit::MakeButton(name, &stars->transform(), {x, -580}, {190, 190}, sprite, nullptr);
+            kit::MakeButton(name, &b.stars->transform(), {x, -580}, {190, 190}, sprite, nullptr);
         o->SetActive(false);
         Buttonise(o);
         return o;
@@ -449,23 +473,19 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     GameObject* resultMenu = resultButton("Result Menu", -250, "Sprites/UI/menu");
     GameObject* resultReplay = resultButton("Result Replay", 0, "Sprites/UI/replay");
     GameObject* resultNext = resultButton("Result Next", 250, "Sprites/UI/next");
-    resultMenu->GetComponent<Button>()->AddListener([g = Ref<Gameplay>(gameplay)] {
-        if (g) g->MainMenu();
-    });
-    resultReplay->GetComponent<Button>()->AddListener([g = Ref<Gameplay>(gameplay)] {
-        if (g) g->ReplayLevel();
-    });
-    resultNext->GetComponent<Button>()->AddListener([g = Ref<Gameplay>(gameplay), n] {
+    resultMenu->GetComponent<Button>()->AddListener(kit::Call(b.gameplay, &Gameplay::MainMenu));
+    resultReplay->GetComponent<Button>()->AddListener(
+        kit::Call(b.gameplay, &Gameplay::ReplayLevel));
+    resultNext->GetComponent<Button>()->AddListener([g = Ref<Gameplay>(b.gameplay), n] {
         if (g) g->NextLevel(std::to_string(n + 1));
     });
 
-    // Three stars: the first turns gold as soon as the panel shows, each calls the next.
     std::vector<GameObject*> starObjects;
     std::vector<Animator*> starAnims;
     for (int i = 0; i < 3; ++i) {
         float x = (i - 1) * 250.f, y = i == 1 ? 470.f : 430.f;
         GameObject* s =
-            kit::Ui("Star " + std::to_string(i + 1), &stars->transform(), {x, y}, {200, 200});
+            kit::Ui("Star " + std::to_string(i + 1), &b.stars->transform(), {x, y}, {200, 200});
         kit::AddImage(s, "Sprites/UI/starEmpty");
         starObjects.push_back(s);
     }
@@ -487,7 +507,7 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     }
     for (int i = 0; i < 3; ++i) {
         auto* star = starObjects[i]->AddComponent<Star>();
-        star->winStars = stars;
+        star->winStars = b.stars;
         star->menuButton = resultMenu;
         star->replayButton = resultReplay;
         star->nextButton = resultNext;
@@ -495,66 +515,73 @@ bool LevelScene::Build(World& world, const LevelData& d) {
         star->star2Anim = starAnims[1];
         star->star3Anim = starAnims[2];
     }
-    stars->SetActive(false);
-    SceneParts::Build("GiftBox", ct);  // offered over the result after three stars
+    b.stars->SetActive(false);
+    SceneParts::Build("GiftBox", b.ct);
+}
 
-    // The lost panel's own buttons.
-    GameObject* replayButton = kit::MakeButton("Replay Button", ct, {-170, -560}, {200, 200},
-                                               "Sprites/UI/replay", nullptr);
-    GameObject* menuButton =
-        kit::MakeButton("Menu Button", ct, {170, -560}, {200, 200}, "Sprites/UI/menu", nullptr);
-    GameObject* watchVideo =
-        kit::MakeButton("Watch Video", ct, {0, -120}, {220, 220}, "Sprites/UI/watchVideo", nullptr);
-    for (GameObject* o : {replayButton, menuButton, watchVideo}) {
+/// The lost panel: its replay, menu and watch-a-video buttons, and its words, which ride on
+/// the replay button (it shows only after a loss).
+void BuildLostPanel(Built& b) {
+    b.replayButton = kit::MakeButton("Replay Button", b.ct, {-170, -560}, {200, 200},
+                                     "Sprites/UI/replay", nullptr);
+    b.menuButton =
+        kit::MakeButton("Menu Button", b.ct, {170, -560}, {200, 200}, "Sprites/UI/menu", nullptr);
+    b.watchVideo = kit::MakeButton("Watch Video", b.ct, {0, -120}, {220, 220},
+                                   "Sprites/UI/watchVideo", nullptr);
+    for (GameObject* o : {b.replayButton, b.menuButton, b.watchVideo}) {
         o->SetActive(false);
         Buttonise(o);
     }
-    // The lost panel's words ride on its replay button, which shows only after a loss.
-    GameObject* lostTitle =
-        kit::Ui("Lost Title", &replayButton->transform(), {170, 860}, {760, 130});
-    kit::AddText(lostTitle, "So close!", 100, true, Color::Rgb(255, 214, 90));
-    GameObject* lostHint = kit::Ui("Lost Hint", &replayButton->transform(), {170, 740}, {760, 80});
-    kit::AddText(lostHint, "Move the bumpers and try again", 46, false, Color::Rgb(200, 205, 255));
+    Transform* rt = &b.replayButton->transform();
+    GameObject* lostTitle = kit::Ui("Lost Title", rt, {170, 860}, {760, 130});
+    kit::AddText(lostTitle, "So close!", 100, true, kit::kGold);
+    GameObject* lostHint = kit::Ui("Lost Hint", rt, {170, 740}, {760, 80});
+    kit::AddText(lostHint, "Move the bumpers and try again", 46, false, kit::kPaleBlue);
+}
 
-    auto* portraitBehaviour = portrait->AddComponent<GamePortrait>();
-    portraitBehaviour->timeText = bestText;
-    portraitBehaviour->winStars = stars;
-    portraitBehaviour->leaderboardButon = leaderboardButton;
-    portraitBehaviour->facebookButton = facebookButton;
-    leaderboardButton->GetComponent<Button>()->AddListener(
-        [p = Ref<GamePortrait>(portraitBehaviour)] {
-            if (p) p->OpenLeaderboard();
-        });
-    facebookButton->GetComponent<Button>()->AddListener([p = Ref<GamePortrait>(portraitBehaviour)] {
-        if (p) p->FbLogin();
-    });
+/// The result's behaviours: the portrait panel with its buttons, the winning ball and the
+/// level clock.
+void WireResult(Built& b) {
+    auto* portrait = b.portrait->AddComponent<GamePortrait>();
+    portrait->timeText = b.bestText;
+    portrait->winStars = b.stars;
+    portrait->leaderboardButon = b.leaderboardButton;
+    portrait->facebookButton = b.facebookButton;
+    b.leaderboardButton->GetComponent<Button>()->AddListener(
+        kit::Call(portrait, &GamePortrait::OpenLeaderboard));
+    b.facebookButton->GetComponent<Button>()->AddListener(
+        kit::Call(portrait, &GamePortrait::FbLogin));
 
-    auto* ballWin = winBall->AddComponent<BallWin>();
-    ballWin->portrait = portrait;
-    ballWin->stars = stars;
-    ballWin->darkBackground = dark;
-    ballWin->time = attempt;
-    winBall->SetActive(false);
+    auto* ballWin = b.winBall->AddComponent<BallWin>();
+    ballWin->portrait = b.portrait;
+    ballWin->stars = b.stars;
+    ballWin->darkBackground = b.dark;
+    ballWin->time = b.attempt;
+    b.winBall->SetActive(false);
 
-    auto* timer = bar->AddComponent<Timer>();
-    timer->winStars = stars;
-    timer->timeText = timeText;
-    timer->levelText = levelText;
+    auto* timer = b.bar->AddComponent<Timer>();
+    timer->winStars = b.stars;
+    timer->timeText = b.timeText;
+    timer->levelText = b.levelText;
+}
 
-    auto* win = cup->AddComponent<Win>();
-    win->winStars = stars;
-    win->timer = bar;
-    win->glass = glass;
-    win->leftLid = leftLid;
-    win->rightLid = rightLid;
-    win->boostButton = boostButton;
-    win->fastReplay = fastReplay;
+/// The cup's Win (and its slide between two corner markers, if it slides), and the spikes,
+/// which the big-win boost hides where they stand level with the cup.
+void WireCup(Built& b, const LevelData& d) {
+    auto* win = b.cup->AddComponent<Win>();
+    win->winStars = b.stars;
+    win->timer = b.bar;
+    win->glass = b.glass;
+    win->leftLid = b.leftLid;
+    win->rightLid = b.rightLid;
+    win->boostButton = b.boostButton;
+    win->fastReplay = b.fastReplay;
     win->scrollContainer = b.board;
     win->lidOn = d.cup.lids;
     if (d.cup.slide) {
         win->horizontalMoving = true;
         win->speed = d.cup.slide->speed;
-        Transform* corners = boardT->Find("Corners");
+        Transform* corners = b.board->transform().Find("Corners");
         win->bottomLeftCorner = Marker("Cup Left", corners, {d.cup.slide->left, d.cup.position.y});
         win->bottomRightCorner =
             Marker("Cup Right", corners, {d.cup.slide->right, d.cup.position.y});
@@ -565,90 +592,82 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     }
     for (GameObject* s : b.spikes) {
         auto* spyke = s->AddComponent<Spyke>();
-        spyke->win = cup;
+        spyke->win = b.cup;
         spyke->gameplay = b.camera;
     }
+}
 
+/// Gameplay's reach into the scene, the controls' clicks, and Common (the bumper allowance).
+void WireGameplay(Built& b, const LevelData& d) {
+    Gameplay* gameplay = b.gameplay;
     gameplay->bounce = std::make_shared<PhysicsMaterial2D>();
     gameplay->bounce->SetBounciness(0.6f);
     gameplay->bounce->SetFriction(0.1f);
-    gameplay->goButton = goButton;
-    gameplay->bumperButton = bumperButton;
-    gameplay->boostButton = boostButton;
-    gameplay->fastReplay = fastReplay;
-    gameplay->text = countText;
-    gameplay->winBall = winBall;
-    gameplay->portrait = portrait;
-    gameplay->darkBackground = dark;
-    gameplay->replayButton = replayButton;
-    gameplay->menuButton = menuButton;
-    gameplay->watchVideo = watchVideo;
-    watchVideo->GetComponent<Button>()->AddListener([l = Ref<Level>(hintLevel)] {
-        if (l) l->StartRewardVideo();
-    });
-    gameplay->winStars = stars;
-    gameplay->lockBall = lockBall;
-    gameplay->win = cup;
-    gameplay->level = hints;
-    gameplay->top = top;
+    gameplay->goButton = b.goButton;
+    gameplay->bumperButton = b.bumperButton;
+    gameplay->boostButton = b.boostButton;
+    gameplay->fastReplay = b.fastReplay;
+    gameplay->text = b.countText;
+    gameplay->winBall = b.winBall;
+    gameplay->portrait = b.portrait;
+    gameplay->darkBackground = b.dark;
+    gameplay->replayButton = b.replayButton;
+    gameplay->menuButton = b.menuButton;
+    gameplay->watchVideo = b.watchVideo;
+    b.watchVideo->GetComponent<Button>()->AddListener(
+        kit::Call(b.hintLevel, &Level::StartRewardVideo));
+    gameplay->winStars = b.stars;
+    gameplay->lockBall = b.lockBall;
+    gameplay->win = b.cup;
+    gameplay->level = b.hints;
+    gameplay->top = b.top;
     gameplay->scrollContainer = b.board;
     gameplay->scroll = b.scroll;
-    gameplay->canvas = canvas;
-    gameplay->bigWinButton = bigWinButton;
-    gameplay->bowlingBallButton = bowlingButton;
-    gameplay->bombButton = bombButton;
+    gameplay->canvas = b.canvasComponent;
+    gameplay->bigWinButton = b.drawer.bigWin;
+    gameplay->bowlingBallButton = b.drawer.bowlingBall;
+    gameplay->bombButton = b.drawer.bomb;
     gameplay->left = d.left;
     gameplay->right = d.right;
 
-    Ref<Gameplay> g = gameplay;
-    goButton->GetComponent<Button>()->AddListener([g] {
-        if (g) g->CalculateScroll();
-    });
-    bumperButton->GetComponent<Button>()->AddListener([g] {
-        if (g) g->SpawnBumper();
-    });
-    fastReplay->GetComponent<Button>()->AddListener([g] {
-        if (g) g->FastReplay();
-    });
-    replayButton->GetComponent<Button>()->AddListener([g] {
-        if (g) g->ReplayLevel();
-    });
-    menuButton->GetComponent<Button>()->AddListener([g] {
-        if (g) g->MainMenu();
-    });
-    for (GameObject* o :
-         {goButton, bumperButton, fastReplay, pauseButton, leaderboardButton, facebookButton})
+    auto onClick = [](GameObject* button, std::function<void()> call) {
+        button->GetComponent<Button>()->AddListener(std::move(call));
+    };
+    onClick(b.goButton, kit::Call(gameplay, &Gameplay::CalculateScroll));
+    onClick(b.bumperButton, kit::Call(gameplay, &Gameplay::SpawnBumper));
+    onClick(b.fastReplay, kit::Call(gameplay, &Gameplay::FastReplay));
+    onClick(b.replayButton, kit::Call(gameplay, &Gameplay::ReplayLevel));
+    onClick(b.menuButton, kit::Call(gameplay, &Gameplay::MainMenu));
+    for (GameObject* o : {b.goButton, b.bumperButton, b.fastReplay, b.pauseButton,
+                          b.leaderboardButton, b.facebookButton})
         Buttonise(o);
 
     GameObject* common = GameObject::Create("Common");
     auto* c = common->AddComponent<Common>();
     c->gameplay = b.camera;
     c->bumperCount = d.bumperCount;
+}
 
-    // ---- pause
-    GameObject* pause = kit::Fill("Pause", ct);
-    GameObject* pauseDark = kit::Fill("Pause Background", &pause->transform());
-    kit::AddImage(pauseDark, "", Color{0.03f, 0.02f, 0.08f, 0.78f})->raycastTarget = true;
+/// The pause layer: its title, continue and menu buttons and the sound switches, folded away
+/// until the pause button is pressed.
+void BuildPause(Built& b) {
+    GameObject* pause = kit::Fill("Pause", b.ct);
+    Transform* pt = &pause->transform();
+    GameObject* pauseDark = kit::Fill("Pause Background", pt);
+    kit::AddImage(pauseDark, "", kit::Dim(0.78f))->raycastTarget = true;
     GameObject* pauseTitle = kit::Ui("Paused", &pauseDark->transform(), {0, 420}, {700, 140});
     kit::AddText(pauseTitle, "Paused", 96);
-    GameObject* cont = kit::MakeButton("Continue", &pause->transform(), {0, 150}, {420, 150},
-                                       "Sprites/UI/button", nullptr, "Continue", 60);
-    GameObject* pauseMenu = kit::MakeButton("Pause Menu", &pause->transform(), {0, -40}, {420, 150},
+    GameObject* cont = kit::MakeButton("Continue", pt, {0, 150}, {420, 150}, "Sprites/UI/button",
+                                       nullptr, "Continue", 60);
+    GameObject* pauseMenu = kit::MakeButton("Pause Menu", pt, {0, -40}, {420, 150},
                                             "Sprites/UI/button", nullptr, "Menu", 60);
-    auto* ps = pause->AddComponent<PauseScript>();
+    auto* ps = b.pause = pause->AddComponent<PauseScript>();
     ps->darckBackground = pauseDark;
     ps->continueButton = cont;
     ps->menuButton = pauseMenu;
-    Ref<PauseScript> pr = ps;
-    pauseButton->GetComponent<Button>()->AddListener([pr] {
-        if (pr) pr->PauseGame();
-    });
-    cont->GetComponent<Button>()->AddListener([pr] {
-        if (pr) pr->Continue();
-    });
-    pauseMenu->GetComponent<Button>()->AddListener([pr] {
-        if (pr) pr->MainMenu();
-    });
+    b.pauseButton->GetComponent<Button>()->AddListener(kit::Call(ps, &PauseScript::PauseGame));
+    cont->GetComponent<Button>()->AddListener(kit::Call(ps, &PauseScript::Continue));
+    pauseMenu->GetComponent<Button>()->AddListener(kit::Call(ps, &PauseScript::MainMenu));
     Buttonise(cont);
     Buttonise(pauseMenu);
 
@@ -657,24 +676,53 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     pauseDark->SetActive(false);
     cont->SetActive(false);
     pauseMenu->SetActive(false);
+}
 
-    // ---- the first level plays itself once
-    if (n == 1) {
-        GameObject* hand = kit::Ui("Hand", ct, {0, -520}, {170, 210});
-        kit::AddImage(hand, "Sprites/UI/hand1");
-        GameObject* tutor = GameObject::Create("Tutorial");
-        auto* l1 = tutor->AddComponent<Level1>();
-        l1->hand = hand;
-        l1->hand1 = Sprite::Load("Sprites/UI/hand1");
-        l1->hand2 = Sprite::Load("Sprites/UI/hand2");
-        l1->gameplay = b.camera;
-        l1->goButton = goButton;
-        l1->winStar = stars;
-    }
+/// The first level plays itself once: a hand shows where to press.
+void BuildTutorial(Built& b) {
+    GameObject* hand = kit::Ui("Hand", b.ct, {0, -520}, {170, 210});
+    kit::AddImage(hand, "Sprites/UI/hand1");
+    GameObject* tutor = GameObject::Create("Tutorial");
+    auto* l1 = tutor->AddComponent<Level1>();
+    l1->hand = hand;
+    l1->hand1 = Sprite::Load("Sprites/UI/hand1");
+    l1->hand2 = Sprite::Load("Sprites/UI/hand2");
+    l1->gameplay = b.camera;
+    l1->goButton = b.goButton;
+    l1->winStar = b.stars;
+}
 
-    Animator* transition = kit::AddTransition(ct);
-    gameplay->loadingAnimation = transition;
-    ps->anim = transition;
+}  // namespace
+
+bool LevelScene::Build(World& world, const LevelData& d) {
+    Built b;
+    const int n = d.level;
+    const std::string levelName = "Level " + std::to_string(n);
+
+    b.camera = kit::MainCamera(world);
+    b.canvas = GameObject::Create("Canvas");
+    b.canvasComponent = b.canvas->AddComponent<Canvas>();
+    b.ct = &b.canvas->transform();
+
+    BuildBoard(b, d);
+    LevelMechanisms::BuildHazards(&b.hazards->transform(), d);
+    b.top = b.board->transform().Find("top")->gameObject();
+
+    BuildCup(b, d);
+    BuildHud(b, levelName);
+    BuildResultPanels(b, levelName, n);
+    AddPlayAndHints(b, d);
+    BuildStarChain(b, n);
+    BuildLostPanel(b);
+    WireResult(b);
+    WireCup(b, d);
+    WireGameplay(b, d);
+    BuildPause(b);
+    if (n == 1) BuildTutorial(b);
+
+    Animator* transition = kit::AddTransition(b.ct);
+    b.gameplay->loadingAnimation = transition;
+    b.pause->anim = transition;
     return true;
 }
 

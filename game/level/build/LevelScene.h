@@ -11,8 +11,6 @@ class World;
 /// hazards, the cup, the controls, the panels, and the classes of level play wired together.
 class LevelScene {
   public:
-    /// World units to canvas units.
-    static constexpr float kUnit = 96.f;
     /// Builds the level into `world` (inside a scene load). Returns false, after one log line,
     /// when the level cannot be built; the caller then shows the menu.
     static bool Build(World& world, const LevelData& level);

@@ -19,7 +19,7 @@ namespace zv {
 
 namespace {
 
-constexpr float kGravity = 9.81f * 96.f;  // canvas units per second squared
+constexpr float kGravity = 9.81f * Constants::CANVAS_UNIT;  // canvas units per second squared
 
 std::shared_ptr<Sprite> FxSprite(const char* path) {
     // Null draws the particle system's soft dot, so a missing picture still shows something.

@@ -1,6 +1,7 @@
 #include "game/level/hazards/SawContainer.h"
 
 #include "engine/core/World.h"
+#include "game/level/play/CornerSlide.h"
 
 namespace zv {
 
@@ -23,23 +24,11 @@ void SawContainer::Update() {
         t.SetRotation(rotationQuaternion);
 
     if (horizontalMove) {
-        if (movingRight) {
-            if (bottomRightCorner && t.position().x < bottomRightCorner->transform().position().x) {
-                newPosition.x += speed * dt;
-                t.SetPosition(newPosition);
-            } else {
-                movingRight = false;
-                movingLeft = true;
-            }
-        }
-        if (movingLeft) {
-            if (bottomLeftCorner && t.position().x > bottomLeftCorner->transform().position().x) {
-                newPosition.x -= speed * dt;
-                t.SetPosition(newPosition);
-            } else {
-                movingRight = true;
-                movingLeft = false;
-            }
+        if (std::optional<float> step =
+                CornerSlideStep(t.position().x, bottomLeftCorner, bottomRightCorner, speed * dt,
+                                movingRight, movingLeft)) {
+            newPosition.x += *step;
+            t.SetPosition(newPosition);
         }
     } else {
         newPosition.x = initialPositionX;

@@ -6,6 +6,7 @@
 #include "game/base/Constants.h"
 #include "game/base/GamePrefs.h"
 #include "game/base/GameSounds.h"
+#include "game/level/play/CornerSlide.h"
 #include "game/level/play/LeftLid.h"
 #include "game/level/play/RightLid.h"
 #include "game/level/play/Timer.h"
@@ -51,6 +52,13 @@ void Win::PlaceGlass(Vec3 p) {
     if (glass) glass->transform().SetPosition(p);
 }
 
+void Win::PlaceOnBoard(float boardY) {
+    newPositionWin.y = boardY - positionY;
+    PlaceCup(newPositionWin);
+    newPositionGlass.y = newPositionWin.y + distanceY;
+    PlaceGlass(newPositionGlass);
+}
+
 void Win::Update() {
     const float dt = gameObject()->world().deltaTime();
     const float boardY = BoardY(scrollContainer);
@@ -74,10 +82,7 @@ void Win::Update() {
             newPositionGlass.x -= kBigPullStep;
         }
         // The cup keeps its height on the board while it widens, as in the other modes.
-        newPositionWin.y = boardY - positionY;
-        PlaceCup(newPositionWin);
-        newPositionGlass.y = newPositionWin.y + distanceY;
-        PlaceGlass(newPositionGlass);
+        PlaceOnBoard(boardY);
         return;
     }
 
@@ -89,31 +94,12 @@ void Win::Update() {
         return;
     }
 
-    if (movingRight) {
-        if (bottomRightCorner && cup.position().x < bottomRightCorner->transform().position().x) {
-            newPositionWin.x += speed * dt;
-            newPositionGlass.x += speed * dt;
-            newPositionWin.y = boardY - positionY;
-            PlaceCup(newPositionWin);
-            newPositionGlass.y = newPositionWin.y + distanceY;
-            PlaceGlass(newPositionGlass);
-        } else {
-            movingRight = false;
-            movingLeft = true;
-        }
-    }
-    if (movingLeft) {
-        if (bottomLeftCorner && cup.position().x > bottomLeftCorner->transform().position().x) {
-            newPositionWin.x -= speed * dt;
-            newPositionGlass.x -= speed * dt;
-            newPositionWin.y = boardY - positionY;
-            PlaceCup(newPositionWin);
-            newPositionGlass.y = newPositionWin.y + distanceY;
-            PlaceGlass(newPositionGlass);
-        } else {
-            movingRight = true;
-            movingLeft = false;
-        }
+    if (std::optional<float> step =
+            CornerSlideStep(cup.position().x, bottomLeftCorner, bottomRightCorner, speed * dt,
+                            movingRight, movingLeft)) {
+        newPositionWin.x += *step;
+        newPositionGlass.x += *step;
+        PlaceOnBoard(boardY);
     }
 }
 

@@ -58,6 +58,9 @@ class Win : public Behaviour {
   private:
     void PlaceCup(Vec3 p);
     void PlaceGlass(Vec3 p);
+    /// Places the cup and the glass at newPositionWin and newPositionGlass, at their height on
+    /// the board.
+    void PlaceOnBoard(float boardY);
 };
 
 }  // namespace zv
