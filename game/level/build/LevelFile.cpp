@@ -135,13 +135,13 @@ std::optional<LevelData::Slide> ParseSlide(const json& obj, const std::string& p
     return s;
 }
 
-LevelData ParseLevel(const json& root) {
+/// The level number, its screens and its bumper allowance.
+void ParseCounts(const json& root, LevelData& d) {
     if (!root.is_object()) Fail("(top)", "must be an object");
     CheckKeys(root, "",
               {"level", "screens", "bumperCount", "bumpersForTreeStar", "drop", "reentry", "walls",
                "cup", "spikes", "saws", "sawGroups", "spikeWheels", "gears", "barriers", "solution",
                "hint", "comment"});
-    LevelData d;
     d.level = Int(root, "level", "", std::nullopt);
     if (d.level < 1 || d.level > 50) Fail("level", "must be from 1 to 50");
     d.screens = Int(root, "screens", "", 1);
@@ -151,7 +151,10 @@ LevelData ParseLevel(const json& root) {
     d.bumpersForTreeStar = Int(root, "bumpersForTreeStar", "", std::nullopt);
     if (d.bumpersForTreeStar < 0 || d.bumpersForTreeStar > d.bumperCount)
         Fail("bumpersForTreeStar", "must be from 0 to bumperCount");
+}
 
+/// Where the ball drops in and where it comes back in on the lowest screen.
+void ParseDropAndReentry(const json& root, LevelData& d) {
     if (const json* drop = Find(root, "drop")) {
         CheckObject(*drop, "drop");
         CheckKeys(*drop, "drop.", {"x"});
@@ -174,7 +177,10 @@ LevelData ParseLevel(const json& root) {
                 Fail("reentry.side", "must be \"none\", \"left\" or \"right\"");
         }
     }
+}
 
+/// The walls: edge chains and boxes.
+void ParseWalls(const json& root, LevelData& d) {
     const json& walls = Array(root, "walls", "", LevelFile::kMaxWalls);
     for (size_t i = 0; i < walls.size(); ++i) {
         std::string p = "walls[" + std::to_string(i) + "].";
@@ -210,7 +216,10 @@ LevelData ParseLevel(const json& root) {
         }
         d.walls.push_back(std::move(wall));
     }
+}
 
+/// The goal cup: its place, its slide and its lids.
+void ParseCup(const json& root, LevelData& d) {
     const json* cup = Find(root, "cup");
     if (!cup) Fail("cup", "is missing");
     CheckObject(*cup, "cup");
@@ -222,7 +231,10 @@ LevelData ParseLevel(const json& root) {
     d.cup.lidOpen = Number(*cup, "lidOpen", "cup.", 2.f);
     d.cup.lidClose = Number(*cup, "lidClose", "cup.", 2.f);
     if (d.cup.lidOpen < 0 || d.cup.lidClose < 0) Fail("cup.lidOpen", "lid times must be >= 0");
+}
 
+/// The spike rows.
+void ParseSpikes(const json& root, LevelData& d) {
     const json& spikes = Array(root, "spikes", "", LevelFile::kMaxSpikes);
     for (size_t i = 0; i < spikes.size(); ++i) {
         std::string p = "spikes[" + std::to_string(i) + "].";
@@ -236,7 +248,10 @@ LevelData ParseLevel(const json& root) {
         s.angle = Number(spikes[i], "angle", p, 0.f);
         d.spikes.push_back(s);
     }
+}
 
+/// The saws on their own and the saw groups.
+void ParseSaws(const json& root, LevelData& d) {
     auto parseSaw = [&](const json& v, const std::string& p, bool relative) {
         CheckObject(v, p.substr(0, p.size() - 1));
         CheckKeys(v, p, {"position", "radius"});
@@ -273,7 +288,10 @@ LevelData ParseLevel(const json& root) {
             sg.saws.push_back(parseSaw(gs[k], p + "saws[" + std::to_string(k) + "].", true));
         d.sawGroups.push_back(std::move(sg));
     }
+}
 
+/// The spike wheels.
+void ParseSpikeWheels(const json& root, LevelData& d) {
     const json& wheels = Array(root, "spikeWheels", "", LevelFile::kMaxSpikeWheels);
     for (size_t i = 0; i < wheels.size(); ++i) {
         std::string p = "spikeWheels[" + std::to_string(i) + "].";
@@ -286,7 +304,10 @@ LevelData ParseLevel(const json& root) {
         if (s.radius < 0.2f || s.radius > 3) Fail(p + "radius", "must be within 0.2..3");
         d.spikeWheels.push_back(s);
     }
+}
 
+/// The gear gates.
+void ParseGears(const json& root, LevelData& d) {
     const json& gears = Array(root, "gears", "", LevelFile::kMaxGears);
     for (size_t i = 0; i < gears.size(); ++i) {
         std::string p = "gears[" + std::to_string(i) + "].";
@@ -311,7 +332,10 @@ LevelData ParseLevel(const json& root) {
         if (g.step <= 0 || g.step > 30) Fail(p + "step", "must be above 0 and at most 30");
         d.gears.push_back(g);
     }
+}
 
+/// The electric barriers.
+void ParseBarriers(const json& root, LevelData& d) {
     const json& barriers = Array(root, "barriers", "", LevelFile::kMaxBarriers);
     for (size_t i = 0; i < barriers.size(); ++i) {
         std::string p = "barriers[" + std::to_string(i) + "].";
@@ -327,7 +351,10 @@ LevelData ParseLevel(const json& root) {
         if (b.delay < 0) Fail(p + "delay", "must be >= 0");
         d.barriers.push_back(b);
     }
+}
 
+/// The solution and the hint's bumpers, within the allowance.
+void ParseSolutions(const json& root, LevelData& d) {
     auto bumpers = [&](const char* key, std::vector<LevelData::SolutionBumper>& out) {
         const json& solution = Array(root, key, "", SIZE_MAX);
         if (solution.size() > static_cast<size_t>(d.bumperCount))
@@ -352,6 +379,21 @@ LevelData ParseLevel(const json& root) {
     bumpers("solution", d.solution);
     bumpers("hint", d.hint);
     d.hintListed = Find(root, "hint") != nullptr;
+}
+
+LevelData ParseLevel(const json& root) {
+    LevelData d;
+    // In this order: the board's checks need the screens, the solutions the allowance.
+    ParseCounts(root, d);
+    ParseDropAndReentry(root, d);
+    ParseWalls(root, d);
+    ParseCup(root, d);
+    ParseSpikes(root, d);
+    ParseSaws(root, d);
+    ParseSpikeWheels(root, d);
+    ParseGears(root, d);
+    ParseBarriers(root, d);
+    ParseSolutions(root, d);
     return d;
 }
 
