@@ -7,6 +7,7 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/CairoPaths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Sprite.h"
@@ -21,15 +22,6 @@
 namespace zv {
 namespace {
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
 void RegisterSampleSprites() {
     if (Sprite::Find("Sample/ball")) return;
     Sprite::Register("Sample/ball", {100, 100}, [](cairo_t* cr, double w, double h) {
@@ -43,7 +35,7 @@ void RegisterSampleSprites() {
         cairo_pattern_destroy(p);
     });
     Sprite::Register("Sample/panel", {200, 100}, [](cairo_t* cr, double w, double h) {
-        RoundedRect(cr, 1, 1, w - 2, h - 2, 24);
+        RoundedRectPath(cr, 1, 1, w - 2, h - 2, 24);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_fill(cr);
     });

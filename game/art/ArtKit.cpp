@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/CairoPaths.h"
 #include "engine/render/Sprite.h"
 
 namespace zv::art {
@@ -35,13 +36,7 @@ void SourceRadial(cairo_t* cr, double cx0, double cy0, double r0, double cx1, do
 }
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::max(0.0, std::min({r, w / 2, h / 2}));
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
+    RoundedRectPath(cr, x, y, w, h, r);
 }
 
 void Circle(cairo_t* cr, double cx, double cy, double r) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/render/CairoPaths.h"
 #include "engine/render/Sprite.h"
 
 namespace zv {
@@ -27,16 +28,6 @@ void Linear(cairo_t* cr, double x0, double y0, double x1, double y1, int from, i
                                      (to & 0xff) / 255.0);
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
-}
-
-void RoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
 }
 
 void Star(cairo_t* cr, double cx, double cy, double outer, double inner) {
@@ -134,7 +125,7 @@ void DrawBanner(cairo_t* cr, double w, double h) {
     // The call to action.
     const double pw = h * 1.7, ph = h * 0.5, px = w - pw - h * 0.6, py = (h - ph) / 2 - h * 0.02;
     Linear(cr, 0, py, 0, py + ph, 0x7ee86a, 0x2faa4a);
-    RoundRect(cr, px, py, pw, ph, ph / 2);
+    RoundedRectPath(cr, px, py, pw, ph, ph / 2);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, h * 0.025);
     Rgb(cr, 0x1b6b2c);
@@ -142,7 +133,7 @@ void DrawBanner(cairo_t* cr, double w, double h) {
     Label(cr, "PLAY", px + pw / 2, py + ph * 0.68, ph * 0.5, true, 0xffffff, 1, 0.5);
 
     // The small advert mark every advert carries.
-    RoundRect(cr, w - h * 0.42, h * 0.06, h * 0.34, h * 0.2, h * 0.05);
+    RoundedRectPath(cr, w - h * 0.42, h * 0.06, h * 0.34, h * 0.2, h * 0.05);
     Rgb(cr, 0xffffff, 0.22);
     cairo_fill(cr);
     Label(cr, "Ad", w - h * 0.25, h * 0.215, h * 0.14, true, 0xffffff, 0.9, 0.5);
@@ -230,14 +221,14 @@ void DrawClose(cairo_t* cr, double w, double h) {
 }
 
 void DrawPill(cairo_t* cr, double w, double h) {
-    RoundRect(cr, 0, 0, w, h, h / 2);
+    RoundedRectPath(cr, 0, 0, w, h, h / 2);
     Rgb(cr, 0xffffff);
     cairo_fill(cr);
 }
 
 void DrawRewardCard(cairo_t* cr, double w, double h) {
     Linear(cr, 0, 0, 0, h, 0x4a2a9a, 0x24145e);
-    RoundRect(cr, 6, 6, w - 12, h - 12, 48);
+    RoundedRectPath(cr, 6, 6, w - 12, h - 12, 48);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 10);
     Rgb(cr, 0xffc94a);
