@@ -267,6 +267,7 @@ LevelMechanisms::DrawerButtons LevelMechanisms::BuildBoostDrawer(const DrawerPar
         if (rr) rr->CloseRect();
     };
     close->GetComponent<Button>()->AddListener(closeDrawer);
+    close->GetComponent<Button>()->BindKey(Key::Escape);
     halfLeft->GetComponent<Button>()->AddListener(closeDrawer);
 
     out.bigWin = buttons[0];

@@ -619,6 +619,13 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     for (GameObject* o :
          {goButton, bumperButton, fastReplay, pauseButton, leaderboardButton, facebookButton})
         Buttonise(o);
+    // The keys press the buttons they name, and only while those can be pressed.
+    goButton->GetComponent<Button>()->BindKey(Key::Enter);
+    goButton->GetComponent<Button>()->BindKey(Key::Space);
+    replayButton->GetComponent<Button>()->BindKey(Key::Escape);  // closes the lost panel
+    replayButton->GetComponent<Button>()->BindKey(Key::Enter);
+    resultNext->GetComponent<Button>()->BindKey(Key::Enter);
+    resultMenu->GetComponent<Button>()->BindKey(Key::Escape);
 
     GameObject* common = GameObject::Create("Common");
     auto* c = common->AddComponent<Common>();
@@ -651,6 +658,8 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     });
     Buttonise(cont);
     Buttonise(pauseMenu);
+    pauseButton->GetComponent<Button>()->BindKey(Key::Escape);
+    cont->GetComponent<Button>()->BindKey(Key::Escape);
 
     // Sound switches on the pause layer: the speaker unfolds music and effects.
     AddSoundSwitches(pauseDark, &pauseDark->transform(), {0, -330}, {-170, -330}, {170, -330}, 130);

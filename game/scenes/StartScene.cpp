@@ -296,6 +296,8 @@ void BuildPortrait(Menu& m) {
     GameObject* play = kit::MakeButton("Play", pt, {0, -250}, {440, 160}, "Sprites/UI/button",
                                        nullptr, "PLAY", 72);
     Click(play, On(m.menu, &MainMenu::LoadScene));
+    play->GetComponent<Button>()->BindKey(Key::Enter);
+    play->GetComponent<Button>()->BindKey(Key::Space);
 
     GameObject* leaderboard = kit::MakeButton("Leaderboard Button", pt, {-300, -420}, {130, 130},
                                               "Sprites/UI/leaderboard", nullptr);
@@ -335,6 +337,7 @@ void BuildPortrait(Menu& m) {
     p->facebookButton = fb;
     p->facebookText = fbText;
     Click(close, On(p, &Portrait::CloseTrigger));
+    close->GetComponent<Button>()->BindKey(Key::Escape);
     portrait->SetActive(false);
     m.menu->portrait = portrait;
 }
@@ -357,6 +360,7 @@ void BuildUpdatePrompt(Menu& m) {
     Click(close, [r = Ref<GameObject>(prompt)] {
         if (r) r->SetActive(false);
     });
+    close->GetComponent<Button>()->BindKey(Key::Escape);
     prompt->SetActive(false);
     m.menu->updateG = prompt;
 }
