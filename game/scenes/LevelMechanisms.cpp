@@ -268,6 +268,7 @@ LevelMechanisms::DrawerButtons LevelMechanisms::BuildBoostDrawer(const DrawerPar
     };
     close->GetComponent<Button>()->AddListener(closeDrawer);
     close->GetComponent<Button>()->BindKey(Key::Escape);
+    halfLeft->GetComponent<Button>()->BindKey(Key::Escape);  // while the drawer is still narrow
     halfLeft->GetComponent<Button>()->AddListener(closeDrawer);
 
     out.bigWin = buttons[0];
