@@ -207,7 +207,13 @@ TEST_F(WindowTest, EscapeEnterAndF11AsRealKeysAndTheLetterboxOnResize) {
         env.emplace_back(*e);
     env.push_back("DISPLAY=" + display_);
     wm_ = Spawn({"evilwm", "-fn", "fixed"}, env);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The game asks at its start whether a window manager is there to make it full screen.
+    for (int i = 0; i < 100 && X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") ==
+                                   std::string::npos;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NE(X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id"), std::string::npos)
+        << "evilwm did not start";
 
     StartGame({"--scene", "Level2", "--size", "540x960"});
     ASSERT_GT(game_, 0);
