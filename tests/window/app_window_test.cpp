@@ -34,8 +34,9 @@ std::string Shell(const std::string& cmd) {
     return out;
 }
 
-/// The caller's environment without anything that would lead the game to the caller's own
-/// screen, saves, settings or sound, then `own` (NAME=value entries).
+/// The caller's environment without anything that would lead the game (or the window manager)
+/// to the caller's own screen, saves, settings or sound, then `own` (NAME=value entries, which
+/// replace the caller's).
 std::vector<std::string> GameEnvironment(const std::vector<std::string>& own) {
     auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> out;
@@ -202,11 +203,7 @@ TEST_F(WindowTest, ClickTheButtonAndDragTheScrollView) {
 /// A desktop has a window manager, and full screen is its job: evilwm, the smallest that does it.
 TEST_F(WindowTest, EscapeEnterAndF11AsRealKeysAndTheLetterboxOnResize) {
     if (Shell("command -v evilwm").empty()) GTEST_SKIP() << "evilwm is not installed";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.push_back("DISPLAY=" + display_);
-    wm_ = Spawn({"evilwm", "-fn", "fixed"}, env);
+    wm_ = Spawn({"evilwm", "-fn", "fixed"}, GameEnvironment({"DISPLAY=" + display_}));
     // The game asks at its start whether a window manager is there to make it full screen.
     for (int i = 0; i < 100 && X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") ==
                                    std::string::npos;
