@@ -103,8 +103,16 @@ TEST_F(InstalledGame, RunsHeadlessFromItsPrefixWithTheInstalledLevels) {
     EXPECT_EQ(shot.status, 0) << shot.out;
     EXPECT_GT(fs::file_size(root_ / "level3.png"), 10000u);
 
-    Outcome gone = Game("--headless --scene Level50 --frames 1");
+    // What does not exist is refused, with the way to what does.
+    Outcome gone = Game("screenshot x.png --scene Level50");
     EXPECT_NE(gone.status, 0) << "level 50 was not installed";
+    EXPECT_NE(gone.out.find("zorvane --help lists the scene names"), std::string::npos) << gone.out;
+    EXPECT_FALSE(fs::exists(root_ / "x.png"));
+    Outcome check = Game("check-levels 50");
+    EXPECT_NE(check.status, 0);
+    EXPECT_NE(check.out.find("there is no level 50; the game has 49 levels: 1 to 49"),
+              std::string::npos)
+        << check.out;
     Outcome window = Game("--frames 1");
     EXPECT_NE(window.status, 0);
     EXPECT_NE(window.out.find("no display: set DISPLAY, or use --headless / screenshot"),
