@@ -1,8 +1,10 @@
-// The zorvane executable: play in a window, run headless, take a screenshot, or prove the
-// levels winnable.
+// The zorvane executable: play in a window, run headless, take a screenshot, prove the levels
+// winnable, or draw the game's icon.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
+#include "app/Icon.h"
 #include "app/LevelChecker.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Engine.h"
@@ -10,6 +12,7 @@
 #include "engine/app/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/level/build/LevelFile.h"
 #include "game/menus/Loader.h"
 
 using namespace zv;
@@ -22,14 +25,69 @@ constexpr const char* kLoadingScene = "Loading";
 /// (screenshots) or lets the loader open it after its title.
 bool OpenFirstScenes(Engine& engine, const std::string& scene, bool direct) {
     World& w = engine.world();
-    if (!scene.empty() && !World::HasScene(scene)) {
-        Log::Print("There is no scene \"" + scene + "\"; starting with the menu");
-    } else if (!scene.empty()) {
-        Loader::firstScene = scene;
-    }
+    if (!scene.empty()) Loader::firstScene = scene;
     if (!w.LoadSceneNow(kLoadingScene)) return false;
     if (direct) return w.LoadSceneNow(Loader::firstScene);
     return true;
+}
+
+/// "1 to 50", or the numbers one by one where some are missing.
+std::string LevelRange(const std::vector<int>& levels) {
+    if (levels.empty()) return "none";
+    if (levels.back() - levels.front() + 1 == static_cast<int>(levels.size()))
+        return std::to_string(levels.front()) + " to " + std::to_string(levels.back());
+    std::string out;
+    for (int n : levels)
+        out += (out.empty() ? "" : ", ") + std::to_string(n);
+    return out;
+}
+
+/// The scenes --scene takes: the player's first, the levels as a range, then the pages that
+/// show one part of the game on its own.
+std::string SceneHelp() {
+    std::vector<std::string> others;
+    for (const std::string& name : World::SceneNames()) {
+        const bool level = name.size() > 5 && name.starts_with("Level") &&
+                           std::all_of(name.begin() + 5, name.end(), ::isdigit);
+        if (!level && name != "Start" && name != "Ball" && name != kLoadingScene)
+            others.push_back(name);
+    }
+    const std::vector<int> levels = LevelFile::Available();
+    std::string text =
+        "scenes (--scene NAME, screenshot FILE --scene NAME):\n"
+        "  Start                the menu: the level list, the daily reward\n"
+        "  Ball                 the ball shop\n";
+    if (!levels.empty()) {
+        std::string range = "Level" + std::to_string(levels.front());
+        if (levels.size() > 1) range += " ... Level" + std::to_string(levels.back());
+        range.resize(std::max<size_t>(range.size() + 1, 21), ' ');
+        text += "  " + range + "the levels (" + std::to_string(levels.size()) + ": " +
+                LevelRange(levels) + ")\n";
+    }
+    std::string line = "  pages that show one part of the art:";
+    for (const std::string& name : others) {
+        if (line.size() + 1 + name.size() > 78) {
+            text += line + "\n";
+            line = "   ";
+        }
+        line += " " + name;
+    }
+    if (!others.empty()) text += line + "\n";
+    return text;
+}
+
+std::string KeyHelp() {
+    return "keys in the window (the mouse is the finger):\n"
+           "  Escape               pause a level; close the open panel or window; leave the shop\n"
+           "  Enter, Space         Go (drop the ball); Play in the level panel\n"
+           "  F11                  full screen on or off\n"
+           "  Ctrl+Q               quit (so does closing the window)\n";
+}
+
+std::string Help() {
+    return CommandLine::Usage() + "\n" + SceneHelp() + "\n" + KeyHelp() +
+           "\nsaves: prefs.db and zorvane.log in $ZORVANE_DATA_DIR, else $XDG_DATA_HOME/zorvane,\n"
+           "else ~/.local/share/zorvane\n";
 }
 
 }  // namespace
@@ -41,8 +99,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.mode == CommandLine::Mode::Help) {
-        std::fputs(CommandLine::Usage().c_str(), stdout);
+        std::fputs(Help().c_str(), stdout);
         return 0;
+    }
+    if (cl.mode == CommandLine::Mode::Icon) {
+        if (!WriteIcon(cl.file, cl.width)) return 1;
+        std::printf("%s\n", cl.file.c_str());
+        return 0;
+    }
+    if (!cl.scene.empty() && !World::HasScene(cl.scene)) {
+        std::fprintf(stderr,
+                     "zorvane: there is no scene \"%s\"; zorvane --help lists the scene names\n",
+                     cl.scene.c_str());
+        return 2;
+    }
+    if (cl.mode == CommandLine::Mode::CheckLevels) {
+        const std::vector<int> levels = LevelFile::Available();
+        for (int n : cl.levels) {
+            if (!std::binary_search(levels.begin(), levels.end(), n)) {
+                std::fprintf(stderr, "zorvane: there is no level %d; the game has %zu levels: %s\n",
+                             n, levels.size(), LevelRange(levels).c_str());
+                return 2;
+            }
+        }
     }
 
     Settings::Get().Load(Settings::ConfigPath(cl.config));
@@ -62,12 +141,18 @@ int main(int argc, char** argv) {
 
     if (cl.mode == CommandLine::Mode::Screenshot) {
         if (!OpenFirstScenes(engine, cl.scene, true)) return 1;
-        engine.Frames(cl.frames > 0 ? cl.frames : 1);
+        engine.Frames(cl.frames > 0 ? cl.frames : CommandLine::kScreenshotFrames);
         if (!engine.Screenshot(cl.file)) return 1;
         std::printf("%s\n", cl.file.c_str());
         return 0;
     }
 
+    if (!options.headless && engine.headless()) {
+        // A game nobody can see would run for ever: say why and stop.
+        if (engine.noDisplay())
+            Log::Print("no display: set DISPLAY, or use --headless / screenshot");
+        return 1;
+    }
     if (!OpenFirstScenes(engine, cl.scene, false)) return 1;
     if (engine.headless()) {
         engine.Frames(cl.frames > 0 ? cl.frames : 600);

@@ -4,14 +4,15 @@
 # benchmarks' figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh test
 jobs=$(nproc)
 # Includes that cross a layer the wrong way: engine internals, the engine or platform reaching
 # up, a game folder including a folder above it (the build's link checks catch the calls).
 bash tools/check_includes.sh
 bash tools/check_game_layers.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_TESTS=ON \
+  -DZORVANE_BENCH=ON > /dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 
@@ -21,7 +22,7 @@ ZORVANE_DATA_DIR="$data" build/zorvane check-levels --json
 rm -rf "$data"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON \
-  -DZORVANE_BENCH=OFF > /dev/null
+  -DZORVANE_TESTS=ON -DZORVANE_BENCH=OFF > /dev/null
 cmake --build build-asan -j"$jobs"
 # The window tests drive the real binary through X and its drivers, whose own allocations
 # the leak checker would report; they run in the normal build only.

@@ -8,6 +8,8 @@ namespace zv {
 namespace {
 
 constexpr int kMaxWindowSide = 16384;
+constexpr int kDefaultIconSize = 256;
+constexpr int kMaxIconSize = 4096;
 
 /// A whole decimal number filling all of `text` (no sign for unsigned types, no spaces).
 template <typename T>
@@ -44,6 +46,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     CommandLine line;
     bool commandRead = false;
+    std::optional<std::string> size;  // read once the command is known
     auto fail = [&line](std::string text) {
         line.error = std::move(text);
         return line;
@@ -58,10 +61,13 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
                     line.mode = Mode::Screenshot;
                 } else if (arg == "check-levels") {
                     line.mode = Mode::CheckLevels;
+                } else if (arg == "icon") {
+                    line.mode = Mode::Icon;
                 } else {
                     return fail("unknown command '" + arg + "'");
                 }
-            } else if (line.mode == Mode::Screenshot && line.file.empty() && !arg.empty()) {
+            } else if ((line.mode == Mode::Screenshot || line.mode == Mode::Icon) &&
+                       line.file.empty() && !arg.empty()) {
                 line.file = arg;
             } else if (line.mode == Mode::CheckLevels) {
                 int level;
@@ -121,17 +127,24 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             }
             line.seed = seed;
         } else if (name == "--size") {
-            std::optional<std::string> text = value();
-            if (!text) return fail("--size needs WIDTHxHEIGHT");
-            if (!ParseSize(*text, line.width, line.height)) {
-                return fail("--size needs WIDTHxHEIGHT in pixels (such as 540x960), not '" + *text +
-                            "'");
-            }
+            size = value();
+            if (!size) return fail("--size needs WIDTHxHEIGHT (icon: a size N)");
         } else {
             return fail("unknown option '" + name + "'");
         }
     }
 
+    if (line.mode == Mode::Icon) {
+        line.width = line.height = kDefaultIconSize;
+        if (size && (!ParsePositive(*size, line.width) || line.width > kMaxIconSize)) {
+            return fail("icon --size needs a size in pixels from 1 to " +
+                        std::to_string(kMaxIconSize) + ", not '" + *size + "'");
+        }
+        line.height = line.width;
+        if (line.file.empty()) return fail("icon needs the FILE to write");
+    } else if (size && !ParseSize(*size, line.width, line.height)) {
+        return fail("--size needs WIDTHxHEIGHT in pixels (such as 540x960), not '" + *size + "'");
+    }
     if (line.mode == Mode::Screenshot) {
         if (line.file.empty()) return fail("screenshot needs the FILE to write");
         if (line.scene.empty()) return fail("screenshot needs --scene NAME");
@@ -142,15 +155,18 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 }
 
 std::string CommandLine::Usage() {
+    const std::string shotFrames = std::to_string(kScreenshotFrames);
     return "usage:\n"
            "  zorvane [--scene NAME] [--headless] [--frames N]   play\n"
-           "  zorvane screenshot FILE --scene NAME [--frames N]  render offscreen and write a PNG\n"
-           "  zorvane check-levels [N ...] [--json]              prove levels winnable by "
-           "simulation\n"
+           "  zorvane screenshot FILE --scene NAME [--frames N]  render offscreen, write a PNG\n"
+           "  zorvane check-levels [N ...] [--json]              prove levels winnable\n"
+           "  zorvane icon FILE [--size N]                       draw the icon, N x N (256)\n"
            "options:\n"
            "  --scene NAME     start in scene NAME\n"
            "  --headless       no window, no audio device, fixed frame time\n"
-           "  --frames N       run N frames, then exit\n"
+           "  --frames N       run N frames, then exit (screenshot: " +
+           shotFrames +
+           ", past the opening fade)\n"
            "  --config FILE    deployment settings (TOML); default $ZORVANE_CONFIG\n"
            "  --seed N         seed the random draws\n"
            "  --size WxH       window size in pixels (default 540x960)\n"

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
@@ -20,6 +22,58 @@ namespace zv {
 namespace {
 Engine* g_engine = nullptr;
 constexpr int kMaxFramesPerPicture = 5;
+
+Key KeyOf(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) return Key(int(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_F1 && code <= SDLK_F12) return Key(int(Key::F1) + (code - SDLK_F1));
+    switch (code) {
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return Key::None;
+    }
+}
+
+unsigned ModsOf(Uint16 mod) {
+    unsigned mods = KeyMod::None;
+    if (mod & KMOD_CTRL) mods |= KeyMod::Ctrl;
+    if (mod & KMOD_SHIFT) mods |= KeyMod::Shift;
+    if (mod & KMOD_ALT) mods |= KeyMod::Alt;
+    return mods;
+}
+
+// The video drivers for the displays this session names: x11 for $DISPLAY, wayland for
+// $WAYLAND_DISPLAY, in SDL's own order of preference. Left to itself SDL tries every driver it
+// has, lets each failure print its line, and ends in its in-memory one, whose window nobody
+// sees. Empty: no display is named.
+std::string NamedDisplayDrivers() {
+    auto named = [](const char* var) {
+        const char* v = std::getenv(var);
+        return v && *v;
+    };
+    std::string drivers;
+    if (named("DISPLAY")) drivers = "x11";
+    if (named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
 }  // namespace
 
 Engine* Engine::Current() {
@@ -29,6 +83,9 @@ Engine* Engine::Current() {
 Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(g_engine) {
     g_engine = this;
     if (options_.seed) Random::Seed(*options_.seed);
+
+    // The window first: without a display there is no sound device to open either.
+    if (!options_.headless && !OpenWindow()) options_.headless = true;
 
     prefs_ = options_.prefsPath.empty() ? std::make_unique<Prefs>()
                                         : std::make_unique<Prefs>(options_.prefsPath);
@@ -46,36 +103,44 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), previous_(
         // Without a device the voices still keep time, so sounds start, end and loop alike.
         if (!mixer_->HasDevice()) mixer_->Advance(world_.unscaledDeltaTime());
     });
+    if (sdlRenderer_) renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+}
 
-    if (!options_.headless) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            Log::Print(std::string("No window: ") + SDL_GetError());
-            options_.headless = true;
-            return;
+bool Engine::OpenWindow() {
+    // A driver named in $SDL_VIDEODRIVER is the caller's choice (tests name "dummy").
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !*asked) {
+        const std::string drivers = NamedDisplayDrivers();
+        if (drivers.empty()) {
+            noDisplay_ = true;
+            return false;
         }
-        sdlVideo_ = true;
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) {
-            Log::Print(std::string("No window: ") + SDL_GetError());
-            options_.headless = true;
-            return;
-        }
-        sdlRenderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!sdlRenderer_) {
-            Log::Print("No accelerated renderer; drawing in software");
-            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (!sdlRenderer_) {
-            Log::Print(std::string("No renderer: ") + SDL_GetError());
-            options_.headless = true;
-            return;
-        }
-        renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        noDisplay_ = true;  // the display named does not answer
+        return false;
+    }
+    sdlVideo_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        Log::Print(std::string("No window: ") + SDL_GetError());
+        return false;
+    }
+    sdlRenderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) {
+        Log::Print("No accelerated renderer; drawing in software");
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer_) {
+        Log::Print(std::string("No renderer: ") + SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 Engine::~Engine() {
@@ -116,6 +181,19 @@ void Engine::HandleEvents(bool& quit) {
                     input_->PointerUp(screen(float(e.button.x), float(e.button.y)));
                 }
                 break;
+            case SDL_KEYDOWN: {
+                if (e.key.repeat) break;  // a held key presses once
+                const Key key = KeyOf(e.key.keysym.sym);
+                const unsigned mods = ModsOf(e.key.keysym.mod);
+                if (key == Key::Q && mods == KeyMod::Ctrl) {
+                    quit = true;
+                } else if (key == Key::F11 && mods == KeyMod::None) {
+                    ToggleFullscreen();
+                } else if (key != Key::None) {
+                    input_->KeyDown(key, mods);
+                }
+                break;
+            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     world_.SendApplicationFocus(true);
@@ -126,6 +204,17 @@ void Engine::HandleEvents(bool& quit) {
                 break;
         }
     }
+}
+
+void Engine::ToggleFullscreen() {
+    if (!window_) return;
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Print(std::string("Full screen: ") + SDL_GetError());
+}
+
+bool Engine::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
 }
 
 int Engine::RunWindow(long maxFrames) {

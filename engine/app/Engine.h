@@ -49,12 +49,21 @@ class Engine {
     Mixer& mixer() { return *mixer_; }
     Prefs& prefs() { return *prefs_; }
     bool headless() const { return options_.headless; }
+    /// A window was asked for, but no display could show one (no display named, none
+    /// answering, or only SDL's in-memory drivers left): the engine runs headless instead and
+    /// the caller decides what to tell the player.
+    bool noDisplay() const { return noDisplay_; }
+    /// Whether the window fills the screen (F11 switches).
+    bool fullscreen() const;
+    /// Switches the window between its size and filling the screen.
+    void ToggleFullscreen();
 
     /// One fixed frame of 1/60 s.
     void Frame() { world_.Frame(); }
     void Frames(int n) { world_.Frames(n); }
 
-    /// Runs the window until it is closed (or `maxFrames` frames, when positive). Returns the
+    /// Runs the window until it is closed or Ctrl+Q is pressed (or `maxFrames` frames, when
+    /// positive); F11 switches full screen, other keys go to the input router. Returns the
     /// process exit code.
     int RunWindow(long maxFrames = 0);
 
@@ -62,6 +71,9 @@ class Engine {
     bool Screenshot(const std::string& path, int width = 1080, int height = 1920);
 
   private:
+    // Opens the window and its renderer; false (with the reason logged, or noDisplay_ set)
+    // when there is none.
+    bool OpenWindow();
     void HandleEvents(bool& quit);
 
     EngineOptions options_;
@@ -76,6 +88,7 @@ class Engine {
     SDL_Renderer* sdlRenderer_ = nullptr;
     bool sdlVideo_ = false;
     bool mouseDown_ = false;
+    bool noDisplay_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 
@@ -67,6 +68,25 @@ std::string Paths::PrefsFile() {
 
 std::string Paths::LogFile() {
     return DataDir() + "/zorvane.log";
+}
+
+std::string Paths::AssetsDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path beside = exe.parent_path().parent_path() / "share/zorvane";
+    if (!ec && fs::is_directory(beside, ec)) return beside.lexically_normal().string();
+#if defined(ZORVANE_BINARY_DIR) && defined(ZORVANE_SOURCE_DIR)
+    // A program of the build folder (the game, the tests, the benchmarks, the tools) reads the
+    // source tree's files, even with an older copy of the game installed.
+    const fs::path build = fs::weakly_canonical(ZORVANE_BINARY_DIR, ec);
+    const fs::path inside = exe.lexically_relative(build);
+    if (!inside.empty() && *inside.begin() != "..") return ZORVANE_SOURCE_DIR "/assets";
+#endif
+#ifdef ZORVANE_INSTALL_DATADIR
+    if (fs::is_directory(ZORVANE_INSTALL_DATADIR, ec)) return ZORVANE_INSTALL_DATADIR;
+#endif
+    return beside.lexically_normal().string();
 }
 
 }  // namespace zv

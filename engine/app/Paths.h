@@ -15,6 +15,13 @@ class Paths {
     static std::string PrefsFile();
     /// The debug log, zorvane.log in the data folder.
     static std::string LogFile();
+
+    /// The game's own read-only files (the level files under levels/): for an installed game,
+    /// share/zorvane beside the executable's folder (<prefix>/bin/zorvane reads
+    /// <prefix>/share/zorvane); for a program run from its build folder, the source tree's
+    /// assets/; else share/zorvane in the install prefix it was built for. An installed game
+    /// never reads the source tree it was built from.
+    static std::string AssetsDir();
 };
 
 }  // namespace zv

@@ -1,6 +1,7 @@
 #include "engine/audio/Mixer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,11 +39,28 @@ bool UnitVolume(float in, float& out, const char* what) {
     return true;
 }
 
+// ALSA reports every device it fails to open on standard error, several lines before SDL gives
+// up on it; the mixer's own line says it once. ALSA is loaded here as SDL loads it (the same
+// library, kept loaded), so that its messages go nowhere before SDL first opens it.
+void SilentAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&SilentAlsaMessage);
+}
+
 }  // namespace
 
 Mixer::Mixer(bool withDevice) {
     gCurrent = this;
     if (!withDevice) return;
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Print(std::string("Audio: cannot start audio (") + SDL_GetError() +
                    "), running without sound");

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -61,21 +62,39 @@ bool Unclipped(GameObject* obj, Vec2 world) {
     return true;
 }
 
-// Whether a world point lies on an object's pointer area: its RectTransform rect, else the
-// rect of its image.
-bool Hits(GameObject* obj, Vec2 world) {
-    if (!Unclipped(obj, world)) return false;
-    Rect area;
+// An object's pointer area in its local space: its RectTransform rect, else the rect of its
+// image; empty when it has neither.
+Rect PointerArea(GameObject* obj) {
     if (auto* rt = obj->GetComponent<RectTransform>()) {
         rt->Layout();
-        area = rt->rect();
-    } else if (Image* img = obj->GetComponent<Image>()) {
-        area = img->LocalRect();
-    } else {
-        return false;
+        return rt->rect();
     }
+    if (Image* img = obj->GetComponent<Image>()) return img->LocalRect();
+    return {};
+}
+
+// Whether a world point lies on an object's pointer area.
+bool Hits(GameObject* obj, Vec2 world) {
+    if (!Unclipped(obj, world)) return false;
+    Rect area = PointerArea(obj);
     return area.width > 0 && area.height > 0 &&
            area.Contains(obj->transform().InverseTransformPoint(world));
+}
+
+// The UI element a press at a world point lands on: the topmost object, in draw order, with a
+// button or a raycast-target image whose area holds the point.
+GameObject* UiHit(const std::vector<GameObject*>& order, Vec2 world) {
+    GameObject* hit = nullptr;
+    for (GameObject* obj : order)
+        if ((FirstAlive<Button>(obj) || RaycastImage(obj)) && Hits(obj, world)) hit = obj;
+    return hit;
+}
+
+// The button that gets a press landing on `hit`: the nearest one on it or above it.
+Button* ButtonOf(GameObject* hit) {
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (Button* b = FirstAlive<Button>(t->gameObject())) return b;
+    return nullptr;
 }
 
 }  // namespace
@@ -102,6 +121,10 @@ void InputRouter::PointerUp(Vec2 screen) {
     queue_.push_back({Type::Up, screen});
 }
 
+void InputRouter::KeyDown(Key key, unsigned mods) {
+    queue_.push_back({Type::Key, {}, {key, mods}});
+}
+
 void InputRouter::Process() {
     // Events that behaviours inject while these are routed wait for the next frame.
     std::vector<Event> events;
@@ -116,6 +139,9 @@ void InputRouter::Process() {
                 break;
             case Type::Up:
                 Up(ev.screen);
+                break;
+            case Type::Key:
+                PressKey(ev.chord);
                 break;
         }
     }
@@ -159,11 +185,35 @@ void InputRouter::Down(Vec2 screen) {
     kind_ = Kind::None;
 }
 
+void InputRouter::PressKey(KeyChord chord) {
+    // One pointer: while it holds a gesture, no press of a button could start either.
+    if (held_) return;
+    RectTransform::LayoutAll(world_);
+    const std::vector<GameObject*> order = DrawOrder(world_);
+    Vec2 tap{};
+    bool found = false;
+    for (GameObject* obj : order) {
+        Button* b = FirstAlive<Button>(obj);
+        if (!b || !b->interactable() || !b->BoundTo(chord)) continue;
+        Rect area = PointerArea(obj);
+        if (area.width <= 0 || area.height <= 0) continue;
+        Vec2 centre = obj->transform().TransformPoint(area.center());
+        Vec2 screen = Canvas::WorldToScreen(centre);
+        if (screen.x < 0 || screen.y < 0 || screen.x > Camera::kScreenWidth ||
+            screen.y > Camera::kScreenHeight)
+            continue;
+        if (ButtonOf(UiHit(order, centre)) != b) continue;  // covered there, or clipped away
+        tap = screen;
+        found = true;
+    }
+    if (!found) return;
+    Down(tap);
+    Up(tap);
+}
+
 bool InputRouter::PressUi(const PointerEventData& pressEvent) {
     Vec2 at = pressEvent.worldPosition.xy();
-    GameObject* hit = nullptr;
-    for (GameObject* obj : DrawOrder(world_))
-        if ((FirstAlive<Button>(obj) || RaycastImage(obj)) && Hits(obj, at)) hit = obj;
+    GameObject* hit = UiHit(DrawOrder(world_), at);
     if (!hit) return false;
 
     kind_ = Kind::Ui;

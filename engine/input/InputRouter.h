@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/input/PointerEventData.h"
+#include "engine/ui/Key.h"
 
 namespace zv {
 
@@ -29,6 +30,12 @@ class World;
 /// Objects that are hidden, destroyed or under a hidden parent get nothing, and a gesture
 /// whose receiver goes away mid-way sends it nothing more.
 ///
+/// A key press goes to the buttons bound to it (Button::BindKey): the topmost one that a press
+/// at its centre would reach (shown, interactable, on the screen, nothing drawn over it there)
+/// gets a tap at its centre, routed like the pointer's own, so a key does exactly what pressing
+/// the button does. A key that comes while the pointer is held, or that no button takes, does
+/// nothing.
+///
 /// The router is a service of its world (World::Service<InputRouter>()); it must not outlive
 /// the world.
 class InputRouter {
@@ -42,6 +49,8 @@ class InputRouter {
     void PointerDown(Vec2 screen);
     void PointerMove(Vec2 screen);
     void PointerUp(Vec2 screen);
+    /// A key press (the window's, or injected headless), with the modifiers held.
+    void KeyDown(Key key, unsigned mods = KeyMod::None);
 
     /// Routes the queued events now (the Input phase does this each frame).
     void Process();
@@ -56,15 +65,17 @@ class InputRouter {
 
   private:
     enum class Kind { None, Ui, Collider, Scroll };
-    enum class Type { Down, Move, Up };
+    enum class Type { Down, Move, Up, Key };
     struct Event {
         Type type;
         Vec2 screen;
+        KeyChord chord;
     };
 
     void Down(Vec2 screen);
     void Move(Vec2 screen);
     void Up(Vec2 screen);
+    void PressKey(KeyChord chord);
     bool PressUi(const PointerEventData& e);
     bool PressCollider(const PointerEventData& e);
     bool PressScroll(const PointerEventData& e);

@@ -11,6 +11,17 @@ void Button::SetInteractable(bool on) {
     ApplyLook();
 }
 
+void Button::BindKey(Key key, unsigned mods) {
+    KeyChord chord{key, mods};
+    if (!BoundTo(chord)) keys_.push_back(chord);
+}
+
+bool Button::BoundTo(KeyChord chord) const {
+    for (const KeyChord& k : keys_)
+        if (k == chord) return true;
+    return false;
+}
+
 void Button::AddListener(std::function<void()> listener) {
     if (listener) listeners_.push_back(std::move(listener));
 }

@@ -133,6 +133,7 @@ void BuildBall(World& w) {
     GameObject* back =
         kit::MakeButton("Back", bt, {-450, 0}, {130, 130}, "Sprites/Menu/back", nullptr);
     kit::OnClick(back, kit::Call(menu, &BallMenu::LoadMainMenu));
+    back->GetComponent<Button>()->BindKey(Key::Escape);
     kit::AddText(kit::Ui("Title", bt, {-240, 0}, {260, 100}), "BALLS", 60, true, Color::White());
     GameObject* stars = IconLabel("Star Total", bt, {60, 0}, "Sprites/UI/starGold", 56);
     GameObject* coins = IconLabel("Coin Total", bt, {340, 0}, "Sprites/Menu/coin", 56);
@@ -161,6 +162,8 @@ void BuildBall(World& w) {
     GameObject* x =
         kit::MakeButton("X", ct, {170, -640}, {200, 200}, "Sprites/Menu/cancel", nullptr);
     kit::OnClick(x, kit::Call(menu, &BallMenu::SmallBall));
+    x->GetComponent<Button>()->BindKey(Key::Escape);  // over the back button while it shows
+    ok->GetComponent<Button>()->BindKey(Key::Enter);
     ok->SetActive(false);
     x->SetActive(false);
 

@@ -282,6 +282,8 @@ void BuildPortrait(Menu& m) {
     GameObject* play = kit::MakeButton("Play", pt, {0, -250}, {440, 160}, "Sprites/UI/button",
                                        nullptr, "PLAY", 72);
     kit::OnClick(play, kit::Call(m.menu, &MainMenu::LoadScene));
+    play->GetComponent<Button>()->BindKey(Key::Enter);
+    play->GetComponent<Button>()->BindKey(Key::Space);
 
     GameObject* leaderboard = kit::MakeButton("Leaderboard Button", pt, {-300, -420}, {130, 130},
                                               "Sprites/UI/leaderboard", nullptr);
@@ -321,6 +323,7 @@ void BuildPortrait(Menu& m) {
     p->facebookButton = fb;
     p->facebookText = fbText;
     kit::OnClick(close, kit::Call(p, &Portrait::CloseTrigger));
+    close->GetComponent<Button>()->BindKey(Key::Escape);
     portrait->SetActive(false);
     m.menu->portrait = portrait;
 }
@@ -343,6 +346,7 @@ void BuildUpdatePrompt(Menu& m) {
     kit::OnClick(close, [r = Ref<GameObject>(prompt)] {
         if (r) r->SetActive(false);
     });
+    close->GetComponent<Button>()->BindKey(Key::Escape);
     prompt->SetActive(false);
     m.menu->updateG = prompt;
 }

@@ -134,6 +134,7 @@ void Leaderboard::BuildWindow() {
                                 if (Leaderboard* board = Leaderboard::instance.get())
                                     board->HideLeaderboard();
                             });
+        close->GetComponent<Button>()->BindKey(Key::Escape);
         close->SetActive(false);
         closeLeadeboardButton = close;
         if (auto* anim =

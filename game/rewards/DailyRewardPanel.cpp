@@ -114,6 +114,7 @@ GameObject* BuildDailyRewardPanel(Transform* canvas) {
                                             if (t) t->CloseTable();
                                         });
     close->AddComponent<ButtonScript>();
+    close->GetComponent<Button>()->BindKey(Key::Escape);
 
     // The four totals, each an image the flying counters land on and the number beside it.
     struct Total {

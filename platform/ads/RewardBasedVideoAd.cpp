@@ -135,6 +135,7 @@ void RewardBasedVideoAd::BuildScreen() {
     closeButton->AddListener([this, h = Ref<AdHost>(host)] {
         if (h) Close();
     });
+    closeButton->BindKey(Key::Escape);
 
     // The progress of the video along the lower edge.
     GameObject* track = Ui("Progress", &root->transform(), {0.5f, 0}, {0, 60}, {960, 16});

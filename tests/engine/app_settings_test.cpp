@@ -561,6 +561,10 @@ TEST(CommandLineTest, ValidCommandLines) {
          {.mode = Mode::CheckLevels, .levels = {1, 17, 50}, .json = true}},
         {{"--scene", "Start", "--help", "--bogus"}, {.mode = Mode::Help}},
         {{"check-levels", "-h"}, {.mode = Mode::Help}},
+        {{"icon", "zorvane.png"},
+         {.mode = Mode::Icon, .file = "zorvane.png", .width = 256, .height = 256}},
+        {{"--size", "48", "icon", "i.png"},
+         {.mode = Mode::Icon, .file = "i.png", .width = 48, .height = 48}},
     };
     for (const Case& c : cases)
         ExpectSame(CommandLine::Parse(c.args), c.want, Join(c.args));
@@ -599,6 +603,10 @@ TEST(CommandLineTest, BadCommandLinesComeBackAsErrors) {
         {{"check-levels", "0"}, "'0' is not a level number"},
         {{"--json"}, "--json only applies to check-levels"},
         {{"--bogus", "--help"}, "unknown option '--bogus'"},
+        {{"icon"}, "icon needs the FILE to write"},
+        {{"icon", "i.png", "--size", "64x64"}, "icon --size needs a size in pixels from 1 to"},
+        {{"icon", "i.png", "--size", "5000"}, "icon --size needs a size in pixels from 1 to 4096"},
+        {{"--size", "48"}, "--size needs WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         CommandLine line = CommandLine::Parse(c.args);

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zv {
@@ -288,6 +289,96 @@ TEST_F(InputScene, AReleaseThatNeverCameEndsTheGestureAtTheNextPress) {
     EXPECT_TRUE(router.pointerHeld());
     Up({540, 960});
     EXPECT_FALSE(router.pointerHeld());
+}
+
+// Keys tap the buttons bound to them, where and when a press of the pointer would reach them.
+TEST_F(InputScene, AKeyTapsItsButtonOnlyWhereAPressWouldReachIt) {
+    Button* pause = MakeButton("Pause", {100, 1820});
+    pause->BindKey(Key::Escape);
+    Button* go = MakeButton("Go", {920, 130});
+    go->BindKey(Key::Enter);
+    go->BindKey(Key::Space);
+    auto* goLog = go->gameObject()->AddComponent<PointerLog>();
+    auto keys = [&](std::vector<KeyChord> chords) {
+        clicked.clear();
+        for (KeyChord k : chords)
+            router.KeyDown(k.key, k.mods);
+        world.Frame();
+        return clicked;
+    };
+    using Names = std::vector<std::string>;
+
+    EXPECT_EQ(keys({{Key::Escape}, {Key::Enter}, {Key::Space}}), (Names{"Pause", "Go", "Go"}));
+    EXPECT_EQ(goLog->Kinds(), (Names{"down", "up", "down", "up"})) << "a tap, as a press makes";
+    EXPECT_EQ(goLog->entries[0].e.position.x, 920);
+    EXPECT_FALSE(go->pressed());
+    EXPECT_EQ(keys({{Key::Escape, KeyMod::Ctrl}, {Key::Q}, {Key::None}}), Names{})
+        << "other chords";
+
+    // A panel's backdrop over the whole screen covers both; its own button takes Escape.
+    GameObject* panel = world.CreateObject("Panel", &canvas->transform());
+    auto* backdrop = panel->AddComponent<RectTransform>();
+    backdrop->SetSizeDelta({1080, 1920});
+    panel->AddComponent<Image>()->raycastTarget = true;
+    Button* resume = MakeButton("Continue", {540, 960}, {300, 100}, &panel->transform());
+    resume->BindKey(Key::Escape);
+    EXPECT_EQ(keys({{Key::Escape}, {Key::Enter}}), Names{"Continue"});
+    resume->SetInteractable(false);
+    EXPECT_EQ(keys({{Key::Escape}}), Names{}) << "its button unpressable: the panel still covers";
+    resume->SetInteractable(true);
+    resume->gameObject()->SetActive(false);
+    EXPECT_EQ(keys({{Key::Escape}}), Names{}) << "its button hidden";
+    panel->SetActive(false);
+    EXPECT_EQ(keys({{Key::Escape}}), Names{"Pause"}) << "the panel closed";
+
+    // Two bound buttons both in reach: the one drawn last.
+    Button* shop = MakeButton("Back", {980, 1820});
+    shop->BindKey(Key::Escape);
+    EXPECT_EQ(keys({{Key::Escape}}), Names{"Back"});
+    pause->transform().SetAsLastSibling();
+    EXPECT_EQ(keys({{Key::Escape}}), Names{"Pause"});
+    pause->SetEnabled(false);
+    EXPECT_EQ(keys({{Key::Escape}}), Names{"Back"}) << "a switched-off button passes it on";
+
+    // A bound button drawn later but covered (a sheet over the lower half) passes it on too.
+    Button* under = MakeButton("Under", {540, 300});
+    under->BindKey(Key::Escape);
+    GameObject* sheet = world.CreateObject("Sheet", &canvas->transform());
+    auto* sr = sheet->AddComponent<RectTransform>();
+    sr->SetSizeDelta({1080, 960});
+    sr->SetAnchoredPosition({0, -480});
+    sheet->AddComponent<Image>()->raycastTarget = true;
+    EXPECT_EQ(keys({{Key::Escape}}), Names{"Back"});
+    sheet->SetActive(false);
+    EXPECT_EQ(keys({{Key::Escape}}), Names{"Under"});
+}
+
+TEST_F(InputScene, AKeyReachesNoButtonClippedAwayOffTheScreenOrDuringAGesture) {
+    // A list whose viewport shows only its upper half.
+    GameObject* view = world.CreateObject("View", &canvas->transform());
+    auto* vr = view->AddComponent<RectTransform>();
+    vr->SetSizeDelta({400, 400});
+    view->AddComponent<RectMask2D>();
+    Button* hidden = MakeButton("Below", {540, 700}, {200, 100}, &view->transform());
+    hidden->BindKey(Key::Enter);
+    Button* off = MakeButton("Off", {540, 2100});
+    off->BindKey(Key::Enter);
+    router.KeyDown(Key::Enter);
+    world.Frame();
+    EXPECT_TRUE(clicked.empty());
+
+    Button* go = MakeButton("Go", {540, 960}, {200, 100}, &view->transform());
+    go->BindKey(Key::Enter);
+    Button* other = MakeButton("Other", {540, 1500});
+    Down({540, 1500});
+    router.KeyDown(Key::Enter);  // one pointer: no other press starts while it is held
+    world.Frame();
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_TRUE(other->pressed()) << "the gesture under way goes on";
+    Up({540, 1500});
+    router.KeyDown(Key::Enter);
+    world.Frame();
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Other", "Go"}));
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ namespace zv::testing_online {
 class DynaliteServer {
   public:
     static std::string CliPath() {
-        return std::string(ZORVANE_SOURCE_DIR) + "/tools/node/node_modules/dynalite/cli.js";
+        return std::string(ZORVANE_SOURCE_DIR) + "/tools/node/node_modules/dynalite";
     }
-    static bool Installed() { return std::filesystem::exists(CliPath()); }
+    static bool Installed() { return std::filesystem::exists(CliPath() + "/package.json"); }
 
     DynaliteServer() = default;
     DynaliteServer(const DynaliteServer&) = delete;
@@ -65,20 +65,15 @@ class DynaliteServer {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return false;
         std::string port = std::to_string(port_);
-        std::string cli = CliPath();
-        const char* argv[] = {"node",
-                              cli.c_str(),
-                              "--port",
-                              port.c_str(),
-                              "--host",
-                              "127.0.0.1",
-                              "--createTableMs",
-                              "0",
-                              "--deleteTableMs",
-                              "0",
-                              "--updateTableMs",
-                              "0",
-                              nullptr};
+        std::string module = CliPath();
+        // The package's server, bound to loopback here: its own command line listens on every
+        // address in some versions.
+        const char* script =
+            "const server = require(process.argv[1])("
+            "{createTableMs: 0, deleteTableMs: 0, updateTableMs: 0});"
+            "server.listen(Number(process.argv[2]), '127.0.0.1',"
+            " () => console.log('listening at 127.0.0.1:' + process.argv[2]));";
+        const char* argv[] = {"node", "-e", script, module.c_str(), port.c_str(), nullptr};
         const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {

@@ -1,6 +1,9 @@
-// The real binary in a real window under Xvfb, driven by real X input events.
+// The real binary in a real window under its own Xvfb, driven by real X input events. The game
+// gets its own display, data folder and the dummy audio driver whatever the caller has set:
+// the tests never touch the caller's screen, saves or sound.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,23 +34,56 @@ std::string Shell(const std::string& cmd) {
     return out;
 }
 
+/// The caller's environment without anything that would lead the game (or the window manager)
+/// to the caller's own screen, saves, settings or sound, then `own` (NAME=value entries, which
+/// replace the caller's).
+std::vector<std::string> GameEnvironment(const std::vector<std::string>& own) {
+    auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e, n = name(entry);
+        bool mine = n == "DISPLAY" || n == "WAYLAND_DISPLAY" || n.starts_with("ZORVANE_") ||
+                    n.starts_with("SDL_") || n == "XDG_DATA_HOME";
+        for (const std::string& o : own)
+            mine = mine || name(o) == n;
+        if (!mine) out.push_back(entry);
+    }
+    out.insert(out.end(), own.begin(), own.end());
+    return out;
+}
+
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        envStore.emplace_back(*e);
-    for (auto& e : env)
-        envStore.push_back(e);
     std::vector<char*> envp;
-    for (auto& e : envStore)
+    for (auto& e : env)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     return pid;
+}
+
+/// Starts Xvfb on a display number it finds free itself; returns ":N", empty on failure.
+std::string StartXvfb(pid_t& pid) {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x1100x24",
+                 "-nolisten", "tcp"},
+                env);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (pid > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    return number.empty() ? "" : ":" + number;
 }
 
 void Stop(pid_t pid) {
@@ -87,21 +123,25 @@ class WindowTest : public ::testing::Test {
         if (Shell("command -v Xvfb").empty() || Shell("command -v xdotool").empty() ||
             Shell("command -v import").empty())
             GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed";
-        display_ = ":" + std::to_string(90 + getpid() % 400);
-        xvfb_ = Spawn({"Xvfb", display_, "-screen", "0", "800x1100x24", "-nolisten", "tcp"}, {});
-        std::string sock = "/tmp/.X11-unix/X" + display_.substr(1);
-        for (int i = 0; i < 200 && !std::filesystem::exists(sock); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        ASSERT_TRUE(std::filesystem::exists(sock)) << "Xvfb did not start";
+        display_ = StartXvfb(xvfb_);
+        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
         dataDir_ =
             std::filesystem::temp_directory_path() / ("zv-window-" + std::to_string(getpid()));
         std::filesystem::create_directories(dataDir_);
     }
     void TearDown() override {
         Stop(game_);
+        Stop(wm_);
         Stop(xvfb_);
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
+    }
+    void StartGame(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {ZORVANE_BINARY_DIR "/zorvane"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        game_ = Spawn(
+            argv, GameEnvironment({"DISPLAY=" + display_, "ZORVANE_DATA_DIR=" + dataDir_.string(),
+                                   "SDL_AUDIODRIVER=dummy"}));
     }
     std::string X(const std::string& cmd) { return Shell("DISPLAY=" + display_ + " " + cmd); }
     std::string Shot(const std::string& name) {
@@ -113,13 +153,11 @@ class WindowTest : public ::testing::Test {
 
     std::string display_, window_;
     std::filesystem::path dataDir_;
-    pid_t xvfb_ = -1, game_ = -1;
+    pid_t xvfb_ = -1, wm_ = -1, game_ = -1;
 };
 
 TEST_F(WindowTest, ClickTheButtonAndDragTheScrollView) {
-    game_ = Spawn(
-        {ZORVANE_BINARY_DIR "/zorvane", "--scene", "EngineSample", "--size", "540x960"},
-        {"DISPLAY=" + display_, "ZORVANE_DATA_DIR=" + dataDir_.string(), "SDL_AUDIODRIVER=dummy"});
+    StartGame({"--scene", "EngineSample", "--size", "540x960"});
     ASSERT_GT(game_, 0);
     window_ = X("timeout 20 xdotool search --sync --onlyvisible --name Zorvane | head -n 1");
     ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
@@ -160,6 +198,83 @@ TEST_F(WindowTest, ClickTheButtonAndDragTheScrollView) {
     EXPECT_GT(pressed.g, pressed.b) << "the clicked button turned green";
     EXPECT_GT(moved.r, 180);
     EXPECT_LT(moved.g, 140) << "the second row (red) moved up under the first row's place";
+}
+
+/// A desktop has a window manager, and full screen is its job: evilwm, the smallest that does it.
+TEST_F(WindowTest, EscapeEnterAndF11AsRealKeysAndTheLetterboxOnResize) {
+    if (Shell("command -v evilwm").empty()) GTEST_SKIP() << "evilwm is not installed";
+    wm_ = Spawn({"evilwm", "-fn", "fixed"}, GameEnvironment({"DISPLAY=" + display_}));
+    // The game asks at its start whether a window manager is there to make it full screen.
+    for (int i = 0; i < 100 && X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") ==
+                                   std::string::npos;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NE(X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id"), std::string::npos)
+        << "evilwm did not start";
+
+    StartGame({"--scene", "Level2", "--size", "540x960"});
+    ASSERT_GT(game_, 0);
+    window_ = X("timeout 20 xdotool search --sync --onlyvisible --name Zorvane | head -n 1");
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    X("xdotool windowmove --sync " + window_ + " 0 0");
+
+    // Level 2 has no look down its board: after the loading scene its Go button shows, green,
+    // at (425, 895) of the 540 x 960 window.
+    auto goPixel = [&] { return At(Shot("keys.png"), 425, 895); };
+    auto green = [](Pixel p) { return p.g > 150 && p.g > p.r + 60 && p.g > p.b + 60; };
+    auto waitFor = [&](auto done) {
+        for (int i = 0; i < 60; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return green(goPixel()); })) << "the level did not show its Go";
+    // Keys go to the window with the focus, as on a desktop.
+    X("xdotool mousemove --window " + window_ + " 270 480");
+    X("xdotool windowfocus --sync " + window_);
+
+    X("xdotool key Escape");
+    EXPECT_TRUE(waitFor([&] { return goPixel().g < 90; })) << "Escape pauses: the layer darkens";
+    X("xdotool key Escape");
+    EXPECT_TRUE(waitFor([&] { return green(goPixel()); })) << "Escape again continues";
+    X("xdotool key Return");
+    EXPECT_TRUE(waitFor([&] {
+        Pixel p = goPixel();
+        return !green(p) && p.g < 90;
+    })) << "Enter presses Go, which hides itself as the ball drops";
+
+    auto size = [&] {
+        return X("xdotool getwindowgeometry --shell " + window_ +
+                 " | grep -E 'WIDTH|HEIGHT' | tr '\\n' ' '");
+    };
+    X("xdotool key F11");
+    EXPECT_TRUE(waitFor([&] { return size() == "WIDTH=800 HEIGHT=1100"; })) << size();
+    // 800 x 1100 is wider than 9:16: black bars left and right of the picture.
+    auto letterboxed = [&](const std::string& name, int barX, int middleX, int y) {
+        std::string shot = Shot(name);
+        Pixel bar = At(shot, barX, y), middle = At(shot, middleX, y);
+        return bar.r + bar.g + bar.b == 0 && middle.r + middle.g + middle.b > 40;
+    };
+    EXPECT_TRUE(waitFor([&] { return letterboxed("fullscreen.png", 20, 400, 550); }));
+    X("xdotool key F11");
+    EXPECT_TRUE(waitFor([&] { return size() == "WIDTH=540 HEIGHT=960"; })) << size();
+
+    // A wide window keeps the 9:16 picture in its middle: 500 high, so 281 wide.
+    X("xdotool windowmove --sync " + window_ + " 0 0");
+    X("xdotool windowsize --sync " + window_ + " 780 500");
+    EXPECT_TRUE(waitFor([&] {
+        return letterboxed("wide.png", 100, 390, 250) && letterboxed("wide.png", 680, 390, 250);
+    })) << "the letterbox after a resize";
+
+    X("xdotool key ctrl+q");
+    int status = -1;
+    bool ended = waitFor([&] { return waitpid(game_, &status, WNOHANG) == game_; });
+    EXPECT_TRUE(ended) << "Ctrl+Q quits";
+    if (ended) {
+        game_ = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
 }
 
 }  // namespace

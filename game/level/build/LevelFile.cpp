@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/app/Paths.h"
 #include "engine/core/Log.h"
 
 namespace zv {
@@ -553,20 +554,8 @@ std::optional<LevelData> LevelFile::Load(const std::string& path) {
 }
 
 std::string LevelFile::Folder() {
-    namespace fs = std::filesystem;
     if (const char* dir = std::getenv("ZORVANE_LEVELS_DIR"); dir && *dir) return dir;
-    // Beside the executable (an installed game), then in the source tree it was built from.
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-            if (fs::is_directory(p / "assets/levels", ec)) return (p / "assets/levels").string();
-    }
-#ifdef ZORVANE_SOURCE_DIR
-    return std::string(ZORVANE_SOURCE_DIR) + "/assets/levels";
-#else
-    return "assets/levels";
-#endif
+    return Paths::AssetsDir() + "/levels";
 }
 
 std::string LevelFile::PathFor(int level) {

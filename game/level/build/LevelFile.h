@@ -134,11 +134,12 @@ class LevelFile {
     static std::optional<LevelData> Parse(const std::string& text, const std::string& name,
                                           std::string* error = nullptr);
     static std::optional<LevelData> Load(const std::string& path);
-    /// assets/levels/levelNN.json for level n, found beside the executable or in the source tree.
+    /// levelNN.json for level n in Folder().
     static std::string PathFor(int level);
     /// The levels that have a file, in order.
     static std::vector<int> Available();
-    /// The folder the level files are read from.
+    /// The folder the level files are read from: $ZORVANE_LEVELS_DIR, else levels/ in the
+    /// game's assets (Paths::AssetsDir: the installed ones, or the source tree's for a build).
     static std::string Folder();
 };
 

@@ -254,6 +254,8 @@ LevelMechanisms::DrawerButtons LevelMechanisms::BuildBoostDrawer(const DrawerPar
     buttons[2]->AddListener(kit::Call(boost, &Boost::SpawnBombs));
     auto closeDrawer = kit::Call(rect, &BoostRect::CloseRect);
     close->GetComponent<Button>()->AddListener(closeDrawer);
+    close->GetComponent<Button>()->BindKey(Key::Escape);
+    halfLeft->GetComponent<Button>()->BindKey(Key::Escape);  // while the drawer is still narrow
     halfLeft->GetComponent<Button>()->AddListener(closeDrawer);
 
     out.bigWin = buttons[0];

@@ -474,6 +474,8 @@ void BuildStarChain(Built& b, int n) {
     GameObject* resultReplay = resultButton("Result Replay", 0, "Sprites/UI/replay");
     GameObject* resultNext = resultButton("Result Next", 250, "Sprites/UI/next");
     resultMenu->GetComponent<Button>()->AddListener(kit::Call(b.gameplay, &Gameplay::MainMenu));
+    resultNext->GetComponent<Button>()->BindKey(Key::Enter);
+    resultMenu->GetComponent<Button>()->BindKey(Key::Escape);
     resultReplay->GetComponent<Button>()->AddListener(
         kit::Call(b.gameplay, &Gameplay::ReplayLevel));
     resultNext->GetComponent<Button>()->AddListener([g = Ref<Gameplay>(b.gameplay), n] {
@@ -641,6 +643,11 @@ void WireGameplay(Built& b, const LevelData& d) {
     for (GameObject* o : {b.goButton, b.bumperButton, b.fastReplay, b.pauseButton,
                           b.leaderboardButton, b.facebookButton})
         Buttonise(o);
+    // The keys press the buttons they name, and only while those can be pressed.
+    b.goButton->GetComponent<Button>()->BindKey(Key::Enter);
+    b.goButton->GetComponent<Button>()->BindKey(Key::Space);
+    b.replayButton->GetComponent<Button>()->BindKey(Key::Escape);  // closes the lost panel
+    b.replayButton->GetComponent<Button>()->BindKey(Key::Enter);
 
     GameObject* common = GameObject::Create("Common");
     auto* c = common->AddComponent<Common>();
@@ -670,6 +677,8 @@ void BuildPause(Built& b) {
     pauseMenu->GetComponent<Button>()->AddListener(kit::Call(ps, &PauseScript::MainMenu));
     Buttonise(cont);
     Buttonise(pauseMenu);
+    b.pauseButton->GetComponent<Button>()->BindKey(Key::Escape);
+    cont->GetComponent<Button>()->BindKey(Key::Escape);
 
     // Sound switches on the pause layer: the speaker unfolds music and effects.
     AddSoundSwitches(pauseDark, &pauseDark->transform(), {0, -330}, {-170, -330}, {170, -330}, 130);
