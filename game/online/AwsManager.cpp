@@ -103,7 +103,8 @@ void AwsManager::Awake() {
     table_.reloadGame = [this] { StartRoutine(ReloadGame()); };
     ListenToLevels();
 
-    Log::Print(std::to_string(GamePrefs::GetInt(Constants::TOTAL_UNLOCKED_LEVELS)));
+    Log::Print("unlocked levels: " +
+               std::to_string(GamePrefs::GetInt(Constants::TOTAL_UNLOCKED_LEVELS)));
 }
 
 void AwsManager::ListenToLevels() {
