@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
 #include "game/base/GameEvents.h"
+#include "platform/ads/AdNetwork.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/ads/RewardBasedVideoAd.h"
@@ -76,6 +77,10 @@ void AdManager::OnDestroy() {
 
 AdManager::AdManager() = default;
 AdManager::~AdManager() = default;
+
+bool AdManager::NeedsNetwork() const {
+    return !AdNetwork::Local();
+}
 
 bool AdManager::IsRewardedVideoLoaded() const {
     return rewardBasedVideo && rewardBasedVideo->IsLoaded();

@@ -35,6 +35,9 @@ class AdManager : public Behaviour {
     /// the rewarded video if one is loaded.
     void ShowRewardBasedVideo();
 
+    /// Whether the adverts come from an advert network that the settings name. Only then does a
+    /// purchase with a video need the network; the game's own house adverts load offline.
+    bool NeedsNetwork() const;
     /// Whether a rewarded video is loaded and ready to show.
     bool IsRewardedVideoLoaded() const;
     /// Whether a banner is loaded, and so on the screen.

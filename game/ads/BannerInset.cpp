@@ -8,11 +8,14 @@
 
 namespace zv {
 
-void BannerInset::Start() {
-    auto* rt = gameObject()->GetComponent<RectTransform>();
-    if (!rt) return;
-    height_ = rt->sizeDelta().y;
-    topY_ = rt->anchoredPosition().y + height_ * 0.5f;
+void BannerInset::OnEnable() {
+    // At once, not from the next frame: a control shown under a banner must not be pressed
+    // where the banner's bar now lies.
+    if (height_ <= 0)
+        if (auto* rt = gameObject()->GetComponent<RectTransform>()) {
+            height_ = rt->sizeDelta().y;
+            topY_ = rt->anchoredPosition().y + height_ * 0.5f;
+        }
     Update();
 }
 
@@ -26,7 +29,7 @@ void BannerInset::Apply(bool banner) {
     applied_ = banner;
     auto* rt = gameObject()->GetComponent<RectTransform>();
     const float h = banner && slimHeight > 0 ? slimHeight : height_;
-    const float top = banner ? Canvas::kHeight * 0.5f - BannerView::kSmartBannerHeight : topY_;
+    const float top = banner ? topY_ - BannerView::kSmartBannerHeight : topY_;
     rt->SetSizeDelta({rt->sizeDelta().x, h});
     rt->SetAnchoredPosition({rt->anchoredPosition().x, top - h * 0.5f});
     const float s = h / height_;

@@ -3,14 +3,15 @@
 
 namespace zv {
 
-/// Keeps a screen's top bar clear of the advert banner: while a banner shows, the bar sits
-/// slimmer just under it; without one, the bar keeps its own place at the top edge.
+/// Keeps a screen's top bar (or a control just under it) clear of the advert banner: while a
+/// banner shows, the object moves down by the banner's height, slimmer if asked; without one,
+/// it keeps its own place.
 class BannerInset : public Behaviour {
   public:
     /// The bar's height under a banner (its contents scale with it); 0 keeps its own height.
     float slimHeight = 90.f;
 
-    void Start() override;
+    void OnEnable() override;
     void Update() override;
 
   private:

@@ -259,6 +259,7 @@ void BuildScrollButtons(Menu& m) {
     GameObject* down = kit::MakeButton("Scroll Down", m.ct, {430, 690}, {150, 150},
                                        "Sprites/Menu/arrowUp", nullptr);
     Click(down, On(m.menu, &MainMenu::ScrollDown));
+    down->AddComponent<BannerInset>()->slimHeight = 0;  // stays below the bar as it moves down
     for (GameObject* o : {up, down}) {
         GameObject* ball = kit::Ui("Ball", &o->transform(), {-120, 0}, {70, 70});
         kit::AddImage(ball, Constants::STAR_BALL_PATH);

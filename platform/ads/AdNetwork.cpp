@@ -24,6 +24,10 @@ struct CancelOnExit {
 
 }  // namespace
 
+bool AdNetwork::Local() {
+    return Settings::Get().String("ads.network_url").empty();
+}
+
 void AdNetwork::Restart() {
     g_failed[0] = g_failed[1] = 0;
 }
@@ -32,9 +36,9 @@ Routine AdNetwork::Load(Format format, std::function<void(const std::string& err
     const Settings& s = Settings::Get();
     std::shared_ptr<HttpRequest> request;
     CancelOnExit guard{&request};
-    // No ad network address set: every load fails as a network error, and nothing is sent.
-    if (HttpClient* client = HttpClient::Current();
-        client && !s.String("ads.network_url").empty()) {
+    // No ad network address set: the house advert is served from here, and nothing is sent.
+    const bool local = Local();
+    if (HttpClient* client = HttpClient::Current(); client && !local) {
         HttpRequestOptions o;
         o.url = s.String("ads.network_url");
         const double total = s.Number("ads.timeout");
@@ -48,7 +52,7 @@ Routine AdNetwork::Load(Format format, std::function<void(const std::string& err
 
     std::string error;
     int& failed = g_failed[format == Format::Banner ? 0 : 1];
-    if (!request || !request->ok() || request->status() >= 400) {
+    if (!local && (!request || !request->ok() || request->status() >= 400)) {
         error = "Network Error";
     } else if (failed < s.Int("ads.failed_loads")) {
         ++failed;
