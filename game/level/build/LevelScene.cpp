@@ -394,7 +394,8 @@ bool LevelScene::Build(World& world, const LevelData& d) {
 
     // The result: stars, this attempt's time, and the buttons the star chain shows.
     GameObject* stars = kit::Ui("Win Stars", ct, {0, 20}, {900, 1420});
-    GameObject* attempt = kit::Ui("Attempt Time", ct, {0, -300}, {600, 110});
+    // The result's own pieces ride on it, so that a replay that hides it leaves none behind.
+    GameObject* attempt = kit::Ui("Attempt Time", &stars->transform(), {0, -320}, {600, 110});
     Text* attemptText = kit::AddText(attempt, "", 80, true, Color::White());
     attempt->SetActive(false);
     auto* mirror = attempt->AddComponent<MirrorText>();
@@ -496,7 +497,9 @@ bool LevelScene::Build(World& world, const LevelData& d) {
         star->star3Anim = starAnims[2];
     }
     stars->SetActive(false);
-    SceneParts::Build("GiftBox", ct);  // offered over the result after three stars
+    // Offered over the result after three stars, and gone with it.
+    if (GameObject* gift = SceneParts::Build("GiftBox", &stars->transform()))
+        kit::Rect(gift)->SetAnchoredPosition({0, 20});
 
     // The lost panel's own buttons.
     GameObject* replayButton = kit::MakeButton("Replay Button", ct, {-170, -560}, {200, 200},

@@ -1,0 +1,66 @@
+// The end of an attempt in the real level scene, as a player meets it: a replay from the result
+// panel leaves nothing of the result on the board.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/level/play/Win.h"
+#include "support/BoostSceneFixture.h"
+
+namespace zv::test {
+namespace {
+
+/// One screen: the ball drops straight into the cup below the drop.
+const char* kStraightIn = R"({
+  "level": 9, "screens": 1, "bumperCount": 2, "bumpersForTreeStar": 1,
+  "drop": {"x": 0}, "reentry": {"side": "none", "x": 0},
+  "walls": [{"points": [[-5.55, 0.2], [-5.55, 20]]}, {"points": [[5.55, 0.2], [5.55, 20]]}],
+  "cup": {"position": [0, 2.6]},
+  "spikes": [{"position": [-3.4, 0.4], "width": 4.2}, {"position": [3.4, 0.4], "width": 4.2}]
+})";
+
+class Result : public BoostSceneFixture {
+  protected:
+    /// Texts drawn on the screen, but those of the controls (the HUD: top bar, buttons).
+    std::vector<std::string> TextsShown() {
+        std::vector<std::string> out;
+        Transform* bar = Named("HUD") ? &Named("HUD")->transform() : nullptr;
+        for (Text* t : world().FindObjectsOfType<Text>()) {
+            if (!t->gameObject()->activeInHierarchy() || t->text.empty()) continue;
+            bool inBar = false;
+            for (Transform* p = &t->transform(); p && !inBar; p = p->parent())
+                inBar = p == bar;
+            if (!inBar) out.push_back(t->text);
+        }
+        return out;
+    }
+};
+
+TEST_F(Result, AReplayFromTheResultLeavesNoGiftAndNoTimeOverTheBoard) {
+    Load(kStraightIn, 0, 0, 0, 11, true);
+    ASSERT_TRUE(RunUntil([&] { return !gameplay->starting; }));
+    Tap(Named("Go Button"));
+    GameObject* replay = AnyNamed("Result Replay");
+    ASSERT_NE(replay, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return replay->activeInHierarchy(); }, 1200));
+    GameObject* gift = AnyNamed("Gift");
+    GameObject* time = AnyNamed("Attempt Time");
+    ASSERT_NE(gift, nullptr);
+    world().Frames(30);
+    ASSERT_TRUE(gift->activeInHierarchy()) << "three stars offer the gift";
+    ASSERT_TRUE(time->activeInHierarchy());
+
+    Tap(replay);
+    // The scene reloads 1.5 s later; until then the board shows no piece of the result.
+    for (int i = 0; i < 80; ++i) {
+        EXPECT_FALSE(gift->activeInHierarchy()) << "frame " << i;
+        EXPECT_FALSE(time->activeInHierarchy()) << "frame " << i;
+        const std::vector<std::string> texts = TextsShown();
+        EXPECT_TRUE(texts.empty()) << "frame " << i << ": " << texts.front();
+        if (::testing::Test::HasFailure()) break;
+        world().Frame();
+    }
+}
+
+}  // namespace
+}  // namespace zv::test
