@@ -331,35 +331,38 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     // ---- controls
     GameObject* hud = kit::Fill("HUD", ct);
     Transform* ht = &hud->transform();
-    GameObject* bar = kit::Ui("Top Bar", ht, {0, 885}, {1080, 150});
+    // The controls keep off the board where it matters: the top bar is slim enough to leave
+    // the posts at the board's upper edge in view, and the buttons sit in a row along the
+    // bottom edge, below the cup of every level (the cups' bowls end 0.54 above world -8.0).
+    GameObject* bar = kit::Ui("Top Bar", ht, {0, 912}, {1080, 96});
     kit::AddImage(bar, "Sprites/UI/bar");
     bar->AddComponent<BannerInset>();  // slimmer, under the advert banner while one shows
-    GameObject* levelLabel = kit::Ui("Level Label", &bar->transform(), {-150, 0}, {460, 96});
+    GameObject* levelLabel = kit::Ui("Level Label", &bar->transform(), {-150, 4}, {460, 80});
     Text* levelText =
-        kit::AddText(levelLabel, levelName, 56, true, Color::White(), TextAnchor::MiddleLeft);
-    GameObject* clock = kit::Ui("Clock", &bar->transform(), {330, 0}, {330, 96});
-    Text* timeText = kit::AddText(clock, "0:00:00", 56, true, Color::Rgb(255, 230, 120),
+        kit::AddText(levelLabel, levelName, 50, true, Color::White(), TextAnchor::MiddleLeft);
+    GameObject* clock = kit::Ui("Clock", &bar->transform(), {330, 4}, {330, 80});
+    Text* timeText = kit::AddText(clock, "0:00:00", 50, true, Color::Rgb(255, 230, 120),
                                   TextAnchor::MiddleRight);
 
     GameObject* goButton =
-        kit::MakeButton("Go Button", ht, {380, -830}, {220, 220}, "Sprites/UI/go", nullptr);
-    // New bumpers appear up and to the left of this button, in open board: keep it clear of
-    // the left rail.
-    GameObject* bumperButton = kit::MakeButton("Bumper Button", ht, {-300, -830}, {210, 210},
+        kit::MakeButton("Go Button", ht, {425, -866}, {180, 180}, "Sprites/UI/go", nullptr);
+    // New bumpers appear 1.5 left of and 2 above this button: by the left rail, clear of the
+    // cups and of every other control.
+    GameObject* bumperButton = kit::MakeButton("Bumper Button", ht, {-322, -869}, {170, 170},
                                                "Sprites/UI/bumperButton", nullptr);
-    GameObject* badge = kit::Ui("Badge", &bumperButton->transform(), {72, 72}, {90, 90});
+    GameObject* badge = kit::Ui("Badge", &bumperButton->transform(), {50, 50}, {70, 70});
     kit::AddImage(badge, "Sprites/UI/badge");
     GameObject* count = kit::Fill("Count", &badge->transform());
-    Text* countText = kit::AddText(count, "0", 52);
+    Text* countText = kit::AddText(count, "0", 44);
     count->AddComponent<BumperText>();
     GameObject* boostButton =
-        kit::MakeButton("Boost Button", ht, {-400, -600}, {150, 150}, "Sprites/UI/boost", nullptr);
+        kit::MakeButton("Boost Button", ht, {-100, -890}, {130, 130}, "Sprites/UI/boost", nullptr);
     boostButton->SetTag(Constants::BOOST_BUTTON_TAG);
-    GameObject* fastReplay = kit::MakeButton("Fast Replay", ht, {460, -600}, {130, 130},
+    GameObject* fastReplay = kit::MakeButton("Fast Replay", ht, {200, -890}, {130, 130},
                                              "Sprites/UI/fastReplay", nullptr);
     fastReplay->SetTag(Constants::FAST_REPLAY_BUTTON_TAG);
-    GameObject* pauseButton = kit::MakeButton("Pause Button", &bar->transform(), {-470, 0},
-                                              {120, 120}, "Sprites/UI/pause", nullptr);
+    GameObject* pauseButton = kit::MakeButton("Pause Button", &bar->transform(), {-470, -2},
+                                              {100, 100}, "Sprites/UI/pause", nullptr);
 
     const LevelMechanisms::DrawerButtons drawer = LevelMechanisms::BuildBoostDrawer(
         {ht, boostButton, goButton, bumperButton, b.camera, cup, b.board, top});
