@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Camera.h"
 #include "game/base/GameEvents.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/BannerView.h"
@@ -68,6 +69,13 @@ void AdManager::Awake() {
 
     RequestRewardBasedVideo();
     RequestBanner();
+}
+
+void AdManager::Update() {
+    // The banner lies over the top of the screen: the game is drawn (and pressed) below it,
+    // whole, rather than under it.
+    if (Camera* cam = Camera::main())
+        cam->topInset = bannerShown_ ? BannerView::kSmartBannerHeight : 0;
 }
 
 void AdManager::OnDestroy() {

@@ -67,6 +67,8 @@ class AdManager : public Behaviour {
     void HandleAdLeftApplication(const void* sender, const AdEventArgs& args);
 
     void Awake() override;
+    /// Keeps the running scene's view below the banner while one shows.
+    void Update() override;
     void OnDestroy() override;
     AdManager();
     ~AdManager() override;

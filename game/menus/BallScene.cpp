@@ -15,7 +15,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/ads/BannerInset.h"
 #include "game/base/ButtonScript.h"
 #include "game/base/Constants.h"
 #include "game/base/SceneKit.h"
@@ -145,7 +144,6 @@ void BuildBall(World& w) {
 
     // ---- the top bar: back, stars, coins
     GameObject* bar = kit::Ui("Top Bar", ct, {0, 875}, {1080, 170});
-    bar->AddComponent<BannerInset>()->slimHeight = 0;  // under the advert banner while one shows
     kit::AddImage(bar, "Sprites/UI/bar");
     Transform* bt = &bar->transform();
     GameObject* back =

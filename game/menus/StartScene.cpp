@@ -18,7 +18,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/ads/BannerInset.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundSettings.h"
 #include "game/audio/SoundSwitches.h"
@@ -199,7 +198,6 @@ void BuildLevelList(Menu& m) {
 void BuildTopBar(Menu& m) {
     GameObject* bar = kit::Ui("Top Bar", m.ct, {0, 875}, {1080, 170});
     kit::AddImage(bar, "Sprites/UI/bar");
-    bar->AddComponent<BannerInset>()->slimHeight = 0;  // under the advert banner while one shows
     Transform* bt = &bar->transform();
 
     // Sound switches: the speaker unfolds music and effects below it.
@@ -259,7 +257,6 @@ void BuildScrollButtons(Menu& m) {
     GameObject* down = kit::MakeButton("Scroll Down", m.ct, {430, 690}, {150, 150},
                                        "Sprites/Menu/arrowUp", nullptr);
     Click(down, On(m.menu, &MainMenu::ScrollDown));
-    down->AddComponent<BannerInset>()->slimHeight = 0;  // stays below the bar as it moves down
     for (GameObject* o : {up, down}) {
         GameObject* ball = kit::Ui("Ball", &o->transform(), {-120, 0}, {70, 70});
         kit::AddImage(ball, Constants::STAR_BALL_PATH);

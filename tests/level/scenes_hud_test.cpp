@@ -13,6 +13,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/base/Constants.h"
 #include "game/level/build/LevelFile.h"
@@ -160,6 +161,55 @@ TEST_F(Hud, NoControlCoversAnyLevelsCupOrItsBarrierPosts) {
             }
         if (HasFailure()) return;
     }
+}
+
+// With the advert banner shown (the game's own house banner loads in a default build), the
+// level is drawn whole below it: the bar stays where it lies without a banner, on the board's
+// upper edge, and neither the banner nor the bar hides the start mark.
+TEST_F(Hud, WithTheBannerShownTheLevelIsDrawnWholeBelowIt) {
+    Open(5);
+    WaitForControls();
+    const Rect barAlone = WorldRect(w().FindByName("Top Bar"));
+
+    ASSERT_TRUE(w().LoadSceneNow("Loading"));
+    ASSERT_TRUE(w().LoadSceneNow("Level5"));
+    gameplay = w().FindObjectOfType<Gameplay>();
+    auto banner = [&]() -> GameObject* {
+        GameObject* b = w().FindByName("Ad Banner");
+        Transform* pic = b ? b->transform().Find("Banner") : nullptr;
+        return pic && pic->gameObject()->activeInHierarchy() ? pic->gameObject() : nullptr;
+    };
+    for (int i = 0; i < 600 && !banner(); ++i)
+        w().Frame();
+    ASSERT_NE(banner(), nullptr);
+    WaitForControls();
+
+    auto onScreen = [](const Rect& r) {
+        const Vec2 a = Canvas::WorldToScreen(r.min()), b = Canvas::WorldToScreen(r.max());
+        return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    const Rect bannerOnScreen = onScreen(WorldRect(banner()));
+    EXPECT_NEAR(bannerOnScreen.max().y, 1920, 1) << "the banner lies along the top edge";
+    const Rect view = onScreen({-5.625f, -10, 11.25f, 20});
+    EXPECT_LE(view.max().y, bannerOnScreen.y + 0.5f) << "the board's top lies under the banner";
+    EXPECT_GE(view.y, -0.5f);
+
+    const Rect bar = WorldRect(w().FindByName("Top Bar"));
+    EXPECT_NEAR(bar.y, barAlone.y, 1e-3f) << "the bar moved down over the board";
+    EXPECT_NEAR(bar.height, barAlone.height, 1e-3f);
+    GameObject* mark = w().FindWithTag(Constants::BALL_START_POS_TAG);
+    ASSERT_NE(mark, nullptr);
+    const float markTop = mark->transform().position().y + 50 * mark->transform().lossyScale().y;
+    EXPECT_LE(markTop, bar.y) << "the start mark lies under the bar";
+
+    // Pointing agrees with drawing: a tap where Go is drawn drops the ball.
+    GameObject* go = w().FindByName("Go Button");
+    const Vec2 at = Canvas::WorldToScreen(go->transform().position().xy());
+    engine->input().PointerDown(at);
+    w().Frame();
+    engine->input().PointerUp(at);
+    w().Frame();
+    EXPECT_TRUE(gameplay->playing);
 }
 
 }  // namespace

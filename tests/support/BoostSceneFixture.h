@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputRouter.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/base/Constants.h"
 #include "game/base/GamePrefs.h"
@@ -78,8 +79,7 @@ class BoostSceneFixture : public ::testing::Test {
     /// A tap on an object's centre, as a finger would: down, a frame, up, a frame.
     void Tap(GameObject* obj) {
         ASSERT_NE(obj, nullptr);
-        const Vec3 p = obj->transform().position();
-        const Vec2 screen{540 + p.x * kUnit, 960 + p.y * kUnit};
+        const Vec2 screen = Canvas::WorldToScreen(obj->transform().position().xy());
         engine->input().PointerDown(screen);
         world().Frame();
         engine->input().PointerUp(screen);

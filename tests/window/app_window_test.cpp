@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,9 +118,12 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, ClickTheButtonAndDragTheScrollView) {
-    game_ = Spawn(
-        {ZORVANE_BINARY_DIR "/zorvane", "--scene", "EngineSample", "--size", "540x960"},
-        {"DISPLAY=" + display_, "ZORVANE_DATA_DIR=" + dataDir_.string(), "SDL_AUDIODRIVER=dummy"});
+    // No advert fills: the banner would draw the sample smaller, below it.
+    const std::string config = (dataDir_ / "no-adverts.toml").string();
+    { std::ofstream(config) << "[ads]\nfill_rate = 0.0\n"; }
+    game_ = Spawn({ZORVANE_BINARY_DIR "/zorvane", "--scene", "EngineSample", "--size", "540x960"},
+                  {"DISPLAY=" + display_, "ZORVANE_DATA_DIR=" + dataDir_.string(),
+                   "ZORVANE_CONFIG=" + config, "SDL_AUDIODRIVER=dummy"});
     ASSERT_GT(game_, 0);
     window_ = X("timeout 20 xdotool search --sync --onlyvisible --name Zorvane | head -n 1");
     ASSERT_FALSE(window_.empty()) << "the game's window did not appear";

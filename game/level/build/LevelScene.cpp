@@ -20,7 +20,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/ads/BannerInset.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundSettings.h"
 #include "game/audio/SoundSwitches.h"
@@ -336,7 +335,6 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     // bottom edge, below the cup of every level (the cups' bowls end 0.54 above world -8.0).
     GameObject* bar = kit::Ui("Top Bar", ht, {0, 912}, {1080, 96});
     kit::AddImage(bar, "Sprites/UI/bar");
-    bar->AddComponent<BannerInset>();  // slimmer, under the advert banner while one shows
     GameObject* levelLabel = kit::Ui("Level Label", &bar->transform(), {-150, 4}, {460, 80});
     Text* levelText =
         kit::AddText(levelLabel, levelName, 50, true, Color::White(), TextAnchor::MiddleLeft);
