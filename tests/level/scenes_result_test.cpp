@@ -1,9 +1,14 @@
 // The end of an attempt in the real level scene, as a player meets it: a replay from the result
-// panel leaves nothing of the result on the board.
+// panel leaves nothing of the result on the board, and a big win catches the ball.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/level/build/LevelFile.h"
 #include "game/level/play/Win.h"
 #include "support/BoostSceneFixture.h"
 
@@ -60,6 +65,37 @@ TEST_F(Result, AReplayFromTheResultLeavesNoGiftAndNoTimeOverTheBoard) {
         if (::testing::Test::HasFailure()) break;
         world().Frame();
     }
+}
+
+// A big win spent on level 3 with no bumper: the ball falls into the widened cup and wins.
+TEST_F(Result, ABigWinCatchesTheBallThatFallsIntoTheWidenedCup) {
+    std::ifstream file(LevelFile::PathFor(3));
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    Load(text, 1, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return !gameplay->starting; }));
+    OpenDrawer();
+    Tap(Named("Big Win"));
+    Win* cup = world().FindObjectOfType<Win>();
+    ASSERT_TRUE(cup->big);
+    world().Frames(90);  // widened
+    Tap(Named("Close"));
+    world().Frames(20);
+    Tap(Named("Go Button"));
+    EXPECT_TRUE(RunUntil([&] { return cup->fireworcksActive; }, 60 * 15))
+        << "no win: the ball lies at " << [&] {
+               GameObject* b = world().FindWithTag(Constants::BALL_TAG);
+               return b ? std::to_string(b->transform().position().x) + ", " +
+                              std::to_string(b->transform().position().y)
+                        : std::string("(gone)");
+           }();
+    const Vec3 at = gameplay->winBallPosition, c = cup->transform().position();
+    EXPECT_LT(std::fabs(at.x - c.x), 3.7f) << "won inside the bowl's width";
+    EXPECT_GT(at.y, c.y - 0.6f);
+    // The ball stays in the bowl, and a replay gives the cup its own floor back.
+    world().Frames(60);
+    ASSERT_NE(world().FindWithTag(Constants::BALL_TAG), nullptr);
+    EXPECT_LT(std::fabs(world().FindWithTag(Constants::BALL_TAG)->transform().position().y - c.y),
+              1.f);
 }
 
 }  // namespace

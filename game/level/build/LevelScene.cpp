@@ -554,6 +554,7 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     win->boostButton = boostButton;
     win->fastReplay = fastReplay;
     win->scrollContainer = b.board;
+    win->walls = cupWalls;
     win->lidOn = d.cup.lids;
     if (d.cup.slide) {
         win->horizontalMoving = true;
