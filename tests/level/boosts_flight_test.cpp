@@ -1,7 +1,9 @@
 // The boosts in flight, in the real level scene, as a player meets them: the drawer gets out of
-// the way.
+// the way, and once every bomb has gone off the fast-replay button says that a replay is the
+// way on, and takes the first tap even with the drawer out.
 #include <gtest/gtest.h>
 
+#include "game/level/play/FastReplayCue.h"
 #include "game/level/play/Win.h"
 #include "support/BoostSceneFixture.h"
 
@@ -27,6 +29,7 @@ class Flight : public BoostSceneFixture {
         GameObject* dim = AnyNamed("Half Left");
         return (d && d->activeInHierarchy()) || (dim && dim->activeInHierarchy());
     }
+    GameObject* Cue() { return AnyNamed("Replay Cue"); }
 };
 
 TEST_F(Flight, TheDrawerSlidesBackInOnceABoostIsUsed) {
@@ -39,6 +42,37 @@ TEST_F(Flight, TheDrawerSlidesBackInOnceABoostIsUsed) {
         Tap(Named(boost));
         EXPECT_TRUE(RunUntil([&] { return !DrawerOut(); }, 30)) << "the board stays dimmed";
     }
+}
+
+TEST_F(Flight, WhenEveryBombHasGoneOffTheFastReplaySaysThatAReplayIsTheWayOn) {
+    Load(kAllGoOff, 0, 0, 1);
+    ASSERT_TRUE(RunUntil([&] { return !gameplay->starting; }));
+    OpenDrawer();
+    Tap(Named("Bombs"));
+    ASSERT_EQ(Count(Constants::BOMB_TAG), 20);
+    world().Frames(30);
+    ASSERT_FALSE(Cue()->activeInHierarchy()) << "not while the bombs fly";
+
+    // Every bomb goes off on the spikes or the saw; nothing of the attempt is left.
+    ASSERT_TRUE(RunUntil([&] { return Count(Constants::BOMB_TAG) == 0; }, 60 * 20));
+    ASSERT_FALSE(world().FindObjectOfType<Win>()->fireworcksActive);
+    const int frames = [&] {
+        for (int i = 0; i < 60 * 5; ++i, world().Frame())
+            if (Cue()->activeInHierarchy()) return i;
+        return -1;
+    }();
+    EXPECT_GE(frames, 0) << "the fast replay never says that the attempt is over";
+    EXPECT_LE(frames, 60 * 2);
+}
+
+TEST_F(Flight, WithTheDrawerOutTheFirstTapOnFastReplayReplays) {
+    Load(kOneScreen, 1, 1, 1);
+    ASSERT_TRUE(RunUntil([&] { return !gameplay->starting; }));
+    OpenDrawer();
+    Ref<Gameplay> before = gameplay;
+    Tap(Named("Fast Replay"));
+    world().Frames(95);  // the 1.5 s of the leaving transition
+    EXPECT_FALSE(before) << "the level did not reload";
 }
 
 }  // namespace

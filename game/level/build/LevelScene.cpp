@@ -36,6 +36,7 @@
 #include "game/level/play/BallWin.h"
 #include "game/level/play/BumperText.h"
 #include "game/level/play/Common.h"
+#include "game/level/play/FastReplayCue.h"
 #include "game/level/play/GamePortrait.h"
 #include "game/level/play/Gameplay.h"
 #include "game/level/play/Glass.h"
@@ -359,11 +360,16 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     GameObject* fastReplay = kit::MakeButton("Fast Replay", ht, {200, -890}, {130, 130},
                                              "Sprites/UI/fastReplay", nullptr);
     fastReplay->SetTag(Constants::FAST_REPLAY_BUTTON_TAG);
+    GameObject* replayCue = kit::Ui("Replay Cue", &fastReplay->transform(), {0, 112}, {340, 64});
+    kit::AddText(replayCue, "Tap to replay", 46, true, Color::Rgb(255, 230, 120));
+    replayCue->SetActive(false);
     GameObject* pauseButton = kit::MakeButton("Pause Button", &bar->transform(), {-470, -2},
                                               {100, 100}, "Sprites/UI/pause", nullptr);
 
     const LevelMechanisms::DrawerButtons drawer = LevelMechanisms::BuildBoostDrawer(
         {ht, boostButton, goButton, bumperButton, b.camera, cup, b.board, top});
+    // Over the drawer's dim: with the drawer out, a tap on fast replay replays at once.
+    fastReplay->transform().SetAsLastSibling();
     Button* bigWinButton = drawer.bigWin;
     Button* bowlingButton = drawer.bowlingBall;
     Button* bombButton = drawer.bomb;
@@ -555,6 +561,10 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     win->fastReplay = fastReplay;
     win->scrollContainer = b.board;
     win->walls = cupWalls;
+    auto* cue = fastReplay->AddComponent<FastReplayCue>();
+    cue->gameplay = b.camera;
+    cue->win = cup;
+    cue->label = replayCue;
     win->lidOn = d.cup.lids;
     if (d.cup.slide) {
         win->horizontalMoving = true;
