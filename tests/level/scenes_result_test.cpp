@@ -77,9 +77,7 @@ TEST_F(Result, ABigWinCatchesTheBallThatFallsIntoTheWidenedCup) {
     Tap(Named("Big Win"));
     Win* cup = world().FindObjectOfType<Win>();
     ASSERT_TRUE(cup->big);
-    world().Frames(90);  // widened
-    Tap(Named("Close"));
-    world().Frames(20);
+    world().Frames(90);  // widened, and the drawer back in
     Tap(Named("Go Button"));
     EXPECT_TRUE(RunUntil([&] { return cup->fireworcksActive; }, 60 * 15))
         << "no win: the ball lies at " << [&] {
