@@ -212,5 +212,33 @@ TEST_F(Hud, WithTheBannerShownTheLevelIsDrawnWholeBelowIt) {
     EXPECT_TRUE(gameplay->playing);
 }
 
+// Where the ball comes back in on the lowest screen is shown there, in view under the top bar;
+// a two-screen level opens on its cup and rests there before it scrolls up to the drop.
+TEST_F(Hud, TheReentryPointShowsUnderTheBarAndTheOpeningRestsOnTheCup) {
+    for (int level : LevelFile::Available()) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Open(level);
+        w().Frame();
+        GameObject* board = w().FindWithTag(Constants::SCROLL_CONTAINER_TAG);
+        ASSERT_NEAR(board->transform().position().y, -10, 1e-3f) << "the lowest screen first";
+        GameObject* marker = w().FindWithTag(Constants::GEAR_CONTAINER_TAG);
+        ASSERT_NE(marker, nullptr);
+        const Vec2 at = marker->transform().position().xy();
+        const float half = 40 * marker->transform().lossyScale().y;  // its 80-unit arrow
+        const Rect bar = WorldRect(w().FindByName("Top Bar"));
+        EXPECT_LE(at.y + half, bar.y) << "the re-entry arrow lies under the top bar";
+        EXPECT_GE(at.y - half, -10.f);
+        EXPECT_GE(at.x - half, -5.625f);
+        EXPECT_LE(at.x + half, 5.625f);
+
+        if (LevelFile::Load(LevelFile::PathFor(level))->screens < 2) continue;
+        // The cup stays in view for a good second after the screen has faded in (0.45 s).
+        w().Frames(90);
+        EXPECT_NEAR(board->transform().position().y, -10, 1e-3f) << "scrolled away at once";
+        WaitForControls();
+        EXPECT_LE(gameplay->top->transform().position().y, Gameplay::kTopInView);
+    }
+}
+
 }  // namespace
 }  // namespace zv

@@ -259,9 +259,10 @@ void BuildBoard(Built& b, const LevelData& d) {
         }
     }
 
-    // The drop point and the re-entry point at the top of the lowest screen.
+    // The drop point, and the re-entry point along the top of the lowest screen: the ball comes
+    // back in at its x. Its arrow sits just under the top bar, where the player sees it.
     Marker("top", &board->transform(), {d.dropX, d.topY()});
-    GameObject* reentry = Marker("Re-entry", &board->transform(), {d.reentryX, 19.55f});
+    GameObject* reentry = Marker("Re-entry", &board->transform(), {d.reentryX, 18.45f});
     reentry->SetTag(Constants::GEAR_CONTAINER_TAG);
     reentry->AddComponent<Image>()->sprite = Sprite::Load("Sprites/Level/reentry");
     if (!corners) corners = GameObject::Create("Corners", &board->transform());
@@ -614,6 +615,8 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     gameplay->bombButton = bombButton;
     gameplay->left = d.left;
     gameplay->right = d.right;
+    // A two-screen level opens on its cup: long enough to see it once the screen has faded in.
+    if (d.screens > 1) gameplay->previewRest = 1.5f;
 
     Ref<Gameplay> g = gameplay;
     goButton->GetComponent<Button>()->AddListener([g] {

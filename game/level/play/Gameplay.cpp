@@ -118,7 +118,10 @@ void Gameplay::Update() {
     }
     if (starting) {
         if (top && top->transform().position().y > kTopInView) {
-            ScrollStep();
+            if (rested_ < previewRest)
+                rested_ += w.deltaTime();
+            else
+                ScrollStep();
             Show(boostButton, false);
             Show(goButton, false);
             Show(bumperButton, false);
