@@ -6,7 +6,12 @@
 #include <fstream>
 #include <iterator>
 
+#include <algorithm>
+#include <array>
+
+#include "engine/app/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/level/build/LevelFile.h"
 #include "game/level/play/Win.h"
@@ -94,6 +99,39 @@ TEST_F(Result, ABigWinCatchesTheBallThatFallsIntoTheWidenedCup) {
     ASSERT_NE(world().FindWithTag(Constants::BALL_TAG), nullptr);
     EXPECT_LT(std::fabs(world().FindWithTag(Constants::BALL_TAG)->transform().position().y - c.y),
               1.f);
+}
+
+// The lost panel of a level never won: a dash for the best time, no large empty middle when
+// no video is offered, and a watch-video button that says it buys a hint when one is.
+TEST_F(Result, TheLostPanelSaysWhatItOffersAndHasNoEmptyMiddle) {
+    auto centreY = [&](const char* name) {
+        std::array<Vec2, 4> c = AnyNamed(name)->GetComponent<RectTransform>()->WorldCorners();
+        return std::pair{std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+                         std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+    };
+    for (bool video : {false, true}) {
+        SCOPED_TRACE(video ? "a video is offered" : "no video");
+        if (!video) Settings::Get().Set("ads.fill_rate", 0.0);  // no advert to show
+        Load(kStraightIn, 0, 0, 0, 11, true);
+        world().Frames(60);  // the house video loads, or fails to
+        Settings::Get().Reset();
+        gameplay->lose = true;
+        world().Frames(2);
+        GameObject* watch = AnyNamed("Watch Video");
+        ASSERT_EQ(watch->activeInHierarchy(), video);
+        EXPECT_EQ(AnyNamed("Best Time")->GetComponent<Text>()->text, "\u2013");
+        if (HasFailure()) return;
+        // From the words' last line down to the panel's buttons.
+        const float gap = centreY("Lost Hint").first - centreY("Replay Button").second;
+        if (video) {
+            GameObject* caption = AnyNamed("Watch Video Caption");
+            ASSERT_TRUE(caption->activeInHierarchy());
+            EXPECT_NE(caption->GetComponent<Text>()->text.find("hint"), std::string::npos);
+            EXPECT_GT(centreY("Lost Hint").first, centreY("Watch Video").second);
+        } else {
+            EXPECT_LE(gap, 4.f) << "an empty middle of " << gap << " units";
+        }
+    }
 }
 
 }  // namespace

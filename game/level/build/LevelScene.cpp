@@ -41,6 +41,7 @@
 #include "game/level/play/Gameplay.h"
 #include "game/level/play/Glass.h"
 #include "game/level/play/LeftLid.h"
+#include "game/level/play/LostPanel.h"
 #include "game/level/play/PauseScript.h"
 #include "game/level/play/RightLid.h"
 #include "game/level/play/ScrollContainer.h"
@@ -515,7 +516,7 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     GameObject* menuButton =
         kit::MakeButton("Menu Button", ct, {170, -560}, {200, 200}, "Sprites/UI/menu", nullptr);
     GameObject* watchVideo =
-        kit::MakeButton("Watch Video", ct, {0, -120}, {220, 220}, "Sprites/UI/watchVideo", nullptr);
+        kit::MakeButton("Watch Video", ct, {0, -90}, {220, 220}, "Sprites/UI/watchVideo", nullptr);
     for (GameObject* o : {replayButton, menuButton, watchVideo}) {
         o->SetActive(false);
         Buttonise(o);
@@ -526,6 +527,14 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     kit::AddText(lostTitle, "So close!", 100, true, Color::Rgb(255, 214, 90));
     GameObject* lostHint = kit::Ui("Lost Hint", &replayButton->transform(), {170, 740}, {760, 80});
     kit::AddText(lostHint, "Move the bumpers and try again", 46, false, Color::Rgb(200, 205, 255));
+    auto* lostPanel = replayButton->AddComponent<LostPanel>();
+    lostPanel->title = lostTitle;
+    lostPanel->hint = lostHint;
+    lostPanel->watchVideo = watchVideo;
+    // The video buys a hint: the button says so.
+    GameObject* videoCaption =
+        kit::Ui("Watch Video Caption", &watchVideo->transform(), {0, -165}, {760, 70});
+    kit::AddText(videoCaption, "Watch a video for a hint", 46, true, Color::Rgb(255, 230, 120));
 
     auto* portraitBehaviour = portrait->AddComponent<GamePortrait>();
     portraitBehaviour->timeText = bestText;
