@@ -6,9 +6,9 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang-format
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libbox2d-dev libcairo2-dev libsqlite3-dev
   libjpeg62-turbo-dev
-  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libtomlplusplus-dev
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libtomlplusplus-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xdotool x11-utils xdg-utils imagemagick
+  xvfb xdotool x11-utils xdg-utils imagemagick dbus gnome-keyring
 )
 
 missing=()

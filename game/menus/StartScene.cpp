@@ -209,6 +209,11 @@ void BuildTopBar(Menu& m) {
     AwsManager* aws = AwsManager::instance.get();
     fb->SetActive(!(aws && aws->fbConnected));
     m.menu->facebookButton = fb;
+    // A player who signed in before and is signed out now is told so on the button.
+    GameObject* signedOut = kit::Ui("Signed Out", &fb->transform(), {0, -72}, {190, 40});
+    kit::AddText(signedOut, "Signed out", 30, true, kGold);
+    signedOut->SetActive(false);
+    m.menu->signedOutText = signedOut;
 
     // The player's stars out of every star of the shipped levels.
     int total = 0;

@@ -129,6 +129,7 @@ void AwsManager::ListenToLevels() {
 
 void AwsManager::Update() {
     facebook_->Step();
+    StepSavedLogin();
     fbConnected = facebook_->IsLoggedIn();
 }
 
@@ -187,6 +188,7 @@ void AwsManager::AuthCallback(const FacebookLoginResult& /*result*/) {
         return;
     }
     Log::Print("facebook is logged in");
+    if (again_ != Again::Resumed) KeepLogin();
     facebook_->Api("/me?fields=name,email",
                    [this](const FacebookGraphResult& r) { GetFacebookInfo(r); });
 }
@@ -195,6 +197,7 @@ void AwsManager::GetFacebookInfo(const FacebookGraphResult& result) {
     std::optional<FacebookAccessToken> token = facebook_->CurrentAccessToken();
     if (!result.error.empty() || !token) {
         Log::Print("error retriving facebook info");
+        if (again_ == Again::Resumed) ForgetLogin();  // a kept login that no longer works
         EndSignInWait();
         return;
     }

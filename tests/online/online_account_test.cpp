@@ -495,7 +495,7 @@ TEST_F(Account, SigningInFromTheMenuShowsTheCodeAndEndsWithTheWindowClosed) {
     ASSERT_TRUE(RunUntil([&] { return board->loginCodePanel->activeInHierarchy(); }));
     EXPECT_TRUE(board->leaderboardDB->activeSelf());
     EXPECT_FALSE(menu->facebookButton->activeSelf());
-    EXPECT_EQ(engine_->world().timeScale(), 0.f);  // play pauses under the sign-in screen
+    EXPECT_EQ(engine_->world().timeScale(), 1.f);  // the code shows in the game: play goes on
 
     now_ += 5s;
     ASSERT_TRUE(RunUntil([&] { return log_.Contains("first update new aws player"); }));
