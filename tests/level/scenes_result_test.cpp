@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "engine/app/Settings.h"
 #include "engine/ui/Button.h"
@@ -58,6 +59,17 @@ TEST_F(Result, AReplayFromTheResultLeavesNoGiftAndNoTimeOverTheBoard) {
     ASSERT_NE(gift, nullptr);
     world().Frames(30);
     ASSERT_TRUE(gift->activeInHierarchy()) << "three stars offer the gift";
+    // Drawn over the spinning win ball, not under it.
+    std::vector<GameObject*> order;
+    std::function<void(Transform*)> walk = [&](Transform* t) {
+        order.push_back(t->gameObject());
+        for (Transform* c : t->children())
+            walk(c);
+    };
+    for (Transform* root : world().roots())
+        walk(root);
+    const auto at = [&](GameObject* o) { return std::find(order.begin(), order.end(), o); };
+    EXPECT_LT(at(AnyNamed("Win Ball")), at(gift)) << "the win ball hides the gift";
     ASSERT_TRUE(time->activeInHierarchy());
 
     Tap(replay);

@@ -410,9 +410,11 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     auto* mirror = attempt->AddComponent<MirrorText>();
     mirror->from = timeText;
     mirror->to = attemptText;
-    // The winning ball grows in the middle of the result panel, over it.
+    // The winning ball grows in the middle of the result panel, over it and under the result's
+    // own pieces (the gift a three-star result offers is drawn over the ball).
     GameObject* winBall = kit::Ui("Win Ball", ct, {0, 0}, {100, 100});
     kit::AddImage(winBall, "");
+    winBall->transform().SetSiblingIndex(stars->transform().GetSiblingIndex());
 
     // ---- the classes of level play
     auto* gameplay = b.camera->AddComponent<Gameplay>();
