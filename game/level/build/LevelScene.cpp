@@ -402,6 +402,10 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     portrait->SetActive(false);
 
     // The result: stars, this attempt's time, and the buttons the star chain shows.
+    // The winning ball grows in the middle of the result panel, over it and under the result's
+    // own pieces (the gift a three-star result offers is drawn over the ball).
+    GameObject* winBall = kit::Ui("Win Ball", ct, {0, 0}, {100, 100});
+    kit::AddImage(winBall, "");
     GameObject* stars = kit::Ui("Win Stars", ct, {0, 20}, {900, 1420});
     // The result's own pieces ride on it, so that a replay that hides it leaves none behind.
     GameObject* attempt = kit::Ui("Attempt Time", &stars->transform(), {0, -320}, {600, 110});
@@ -410,11 +414,6 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     auto* mirror = attempt->AddComponent<MirrorText>();
     mirror->from = timeText;
     mirror->to = attemptText;
-    // The winning ball grows in the middle of the result panel, over it and under the result's
-    // own pieces (the gift a three-star result offers is drawn over the ball).
-    GameObject* winBall = kit::Ui("Win Ball", ct, {0, 0}, {100, 100});
-    kit::AddImage(winBall, "");
-    winBall->transform().SetSiblingIndex(stars->transform().GetSiblingIndex());
 
     // ---- the classes of level play
     auto* gameplay = b.camera->AddComponent<Gameplay>();
