@@ -64,6 +64,8 @@ class Account : public DynaliteSuite {
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         setenv("ZORVANE_DATA_DIR", dir_.c_str(), 1);
+        // A sign-in keeps its login in the secret store: never the user's own.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zorvane-tests", 1);
 
         Settings& s = Settings::Get();
         s.Reset();
