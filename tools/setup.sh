@@ -28,6 +28,7 @@ play_packages=(
   nlohmann-json3-dev
   libtomlplusplus-dev
   xdg-utils
+  libsecret-1-dev
 )
 
 # To test, besides: one package a line.
@@ -42,6 +43,8 @@ test_packages=(
   x11-utils
   evilwm
   imagemagick
+  dbus
+  gnome-keyring
   clang
   libclang-rt-14-dev
 )

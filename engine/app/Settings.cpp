@@ -49,6 +49,8 @@ const std::map<std::string, Settings::Value, std::less<>>& Settings::Defaults() 
         {"ads.app_id", ""s},
         {"ads.banner_unit_id", ""s},
         {"ads.rewarded_unit_id", ""s},
+        // Empty (as it is without a probe): the house adverts are the game's own and load
+        // offline, with nothing sent.
         {"ads.network_url", "${net.probe_url}"s},
         {"ads.timeout", 5.0},        // seconds a load may wait for the advert network
         {"ads.latency", 0.3},        // seconds from the network's answer to the load's result
@@ -56,7 +58,7 @@ const std::map<std::string, Settings::Value, std::less<>>& Settings::Defaults() 
         {"ads.failed_loads", 0},     // loads of each kind that fail first, after initialisation
         {"ads.video_seconds", 5.0},  // how long the rewarded video plays
         // Network: the connectivity probe and the default timeouts, in seconds.
-        // Empty: no connectivity probe, so the game stays offline (no banner, no hint video)
+        // Empty: no connectivity probe, so the online features stay off (the probe answers no)
         // until a deployment's settings file names the address to ask.
         {"net.probe_url", ""s},
         {"net.probe_timeout", 5.0},  // seconds before the probe counts as no connection

@@ -15,18 +15,32 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+namespace {
+float ViewHeight(float topInset) {
+    return Camera::kScreenHeight - Clamp(topInset, 0.f, Camera::kScreenHeight * 0.5f);
+}
+}  // namespace
+
+float Camera::PixelsPerUnit(float orthographicSize, float topInset) {
+    return ViewHeight(topInset) / (2.f * orthographicSize);
+}
+
+Vec2 Camera::ViewCenterOnScreen(float topInset) {
+    return {kScreenWidth * 0.5f, ViewHeight(topInset) * 0.5f};
+}
+
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
     Vec3 p = transform().position();
-    float unitsPerPixel = 2.f * orthographicSize / kScreenHeight;
-    return {p.x + (screen.x - kScreenWidth * 0.5f) * unitsPerPixel,
-            p.y + (screen.y - kScreenHeight * 0.5f) * unitsPerPixel, p.z};
+    const float unitsPerPixel = 1.f / pixelsPerUnit();
+    const Vec2 c = viewCenterOnScreen();
+    return {p.x + (screen.x - c.x) * unitsPerPixel, p.y + (screen.y - c.y) * unitsPerPixel, p.z};
 }
 
 Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 p = transform().position();
-    float pixelsPerUnit = kScreenHeight / (2.f * orthographicSize);
-    return {(world.x - p.x) * pixelsPerUnit + kScreenWidth * 0.5f,
-            (world.y - p.y) * pixelsPerUnit + kScreenHeight * 0.5f};
+    const float ppu = pixelsPerUnit();
+    const Vec2 c = viewCenterOnScreen();
+    return {(world.x - p.x) * ppu + c.x, (world.y - p.y) * ppu + c.y};
 }
 
 Rect Camera::ViewRect() const {

@@ -181,16 +181,14 @@ Renderer::~Renderer() {
     }
 }
 
-void Renderer::SetView(Vec2 center, float orthographicSize) {
+void Renderer::SetView(Vec2 center, float orthographicSize, float topInset) {
+    // The camera's own screen mapping, so that drawing and pointing agree.
     if (!(orthographicSize > 0)) orthographicSize = 10;
-    float ppu = Camera::kScreenHeight / (2.f * orthographicSize);
+    const float ppu = Camera::PixelsPerUnit(orthographicSize, topInset);
+    const Vec2 c = Camera::ViewCenterOnScreen(topInset);
     // World y points up; SDL's logical screen y points down from the top edge.
-    worldToScreen_ = {ppu,
-                      0,
-                      0,
-                      -ppu,
-                      Camera::kScreenWidth * 0.5f - center.x * ppu,
-                      Camera::kScreenHeight * 0.5f + center.y * ppu};
+    worldToScreen_ = {
+        ppu, 0, 0, -ppu, c.x - center.x * ppu, Camera::kScreenHeight - c.y + center.y * ppu};
 }
 
 void Renderer::UpdateScale() {
@@ -208,7 +206,7 @@ void Renderer::Draw(World& world) {
     Camera* cam = Camera::main();
     if (cam && &cam->gameObject()->world() != &world) cam = nullptr;
     if (cam)
-        SetView(cam->transform().position().xy(), cam->orthographicSize);
+        SetView(cam->transform().position().xy(), cam->orthographicSize, cam->topInset);
     else
         SetView({0, 0}, 10);
 

@@ -43,9 +43,9 @@ class Renderer {
     /// Rasterises every registered sprite now, so that no frame pays for it later.
     void PrepareSprites();
 
-    /// Looks at the world from `center` with the half-height `orthographicSize`; Draw sets it
-    /// from the main camera.
-    void SetView(Vec2 center, float orthographicSize);
+    /// Looks at the world from `center` with the half-height `orthographicSize`, drawn below a
+    /// strip of `topInset` screen units along the top edge; Draw sets it from the main camera.
+    void SetView(Vec2 center, float orthographicSize, float topInset = 0);
     /// Output pixels per reference screen unit (0.5 for a 540 x 960 surface).
     float outputScale() const { return outputScale_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }

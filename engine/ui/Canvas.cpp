@@ -37,6 +37,11 @@ void Canvas::FollowCamera() {
     Camera* cam = Camera::main();
     Vec2 at = cam ? cam->transform().position().xy() : Vec2{};
     float scale = cam ? 2.f * cam->orthographicSize / kHeight : kDefaultUnitsPerScreenUnit;
+    if (cam && overlay) {
+        // The whole screen as the camera maps it.
+        scale = 1.f / cam->pixelsPerUnit();
+        at = cam->ScreenToWorldPoint({kWidth * 0.5f, kHeight * 0.5f}).xy();
+    }
     Transform& t = transform();
     t.SetLocalScale({scale, scale, 1});
     t.SetPosition({at.x, at.y, t.position().z});

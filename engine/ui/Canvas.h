@@ -21,6 +21,9 @@ class Canvas : public Component {
 
     /// Canvases with a higher order are drawn (and hit) later, over the others.
     int sortingOrder = 0;
+    /// Laid over the whole screen, the camera's top inset included (an advert), instead of over
+    /// the camera's view.
+    bool overlay = false;
 
     /// The canvas rectangle in its own local space: (-540, -960, 1080, 1920).
     static constexpr Rect rect() { return {-kWidth * 0.5f, -kHeight * 0.5f, kWidth, kHeight}; }

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Camera.h"
 #include "game/base/GameEvents.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/BannerView.h"
@@ -72,6 +73,13 @@ void AdManager::Awake() {
     RequestBanner();
 }
 
+void AdManager::Update() {
+    // The banner lies over the top of the screen: the game is drawn (and pressed) below it,
+    // whole, rather than under it.
+    if (Camera* cam = Camera::main())
+        cam->topInset = bannerShown_ ? BannerView::kSmartBannerHeight : 0;
+}
+
 void AdManager::OnDestroy() {
     if (instance.get() == this) instance.reset();
     bannerView.reset();
@@ -79,6 +87,10 @@ void AdManager::OnDestroy() {
 
 AdManager::AdManager() = default;
 AdManager::~AdManager() = default;
+
+bool AdManager::NeedsNetwork() const {
+    return !AdNetwork::Local();
+}
 
 bool AdManager::IsRewardedVideoLoaded() const {
     return rewardBasedVideo && rewardBasedVideo->IsLoaded();

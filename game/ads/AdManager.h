@@ -42,6 +42,9 @@ class AdManager : public Behaviour {
     /// (what the network asked for, up to its own cap).
     static double RetryDelay(int failures, double retryAfter);
 
+    /// Whether the adverts come from an advert network that the settings name. Only then does a
+    /// purchase with a video need the network; the game's own house adverts load offline.
+    bool NeedsNetwork() const;
     /// Whether a rewarded video is loaded and ready to show.
     bool IsRewardedVideoLoaded() const;
     /// Whether a banner is loaded, and so on the screen.
@@ -72,6 +75,8 @@ class AdManager : public Behaviour {
     void HandleAdLeftApplication(const void* sender, const AdEventArgs& args);
 
     void Awake() override;
+    /// Keeps the running scene's view below the banner while one shows.
+    void Update() override;
     void OnDestroy() override;
     AdManager();
     ~AdManager() override;

@@ -817,6 +817,11 @@ void BowlingBall(cairo_t* cr, double w, double h) {
         cairo_fill(cr);
     }
     Gloss(cr, -r * 0.36, -r * 0.5, r * 0.34, r * 0.2, 0.55, -0.6);
+    // A bright rim, so that the dark ball reads on the night board as it rolls.
+    Circle(cr, 0, 0, r - 1.8);
+    cairo_set_line_width(cr, 3.6);
+    SetColor(cr, Hex(0xcfe6ff), 0.95);
+    cairo_stroke(cr);
 }
 
 void Bomb(cairo_t* cr, double, double) {
@@ -839,6 +844,11 @@ void Bomb(cairo_t* cr, double, double) {
     cairo_fill(cr);
     SphereShade(cr, cx, cy, r, 0.4);
     Gloss(cr, cx - r * 0.38, cy - r * 0.45, r * 0.32, r * 0.18, 0.65, -0.7);
+    // A hot rim, so that twenty dark bombs read on the night board in flight.
+    Circle(cr, cx, cy, r - 1.6);
+    cairo_set_line_width(cr, 3.2);
+    SetColor(cr, Hex(0xffc870), 0.95);
+    cairo_stroke(cr);
     // The fuse: a rope curling up to the right, with a spark at its end.
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int pass = 0; pass < 2; ++pass) {

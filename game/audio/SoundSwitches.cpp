@@ -14,7 +14,10 @@ SoundSettings* AddSoundSwitches(GameObject* host, Transform* parent, Vec2 speake
                                 Vec2 soundAt, float size) {
     auto button = [&](const char* name, Vec2 at, const char* sprite, GameObject** cross) {
         GameObject* b = kit::MakeButton(name, parent, at, {size, size}, sprite, nullptr);
-        *cross = kit::Ui(std::string(name) + " X", &b->transform(), {0, 0}, {size, size});
+        // Off shows as a small cross on the lower right corner: the icon stays in view, so that
+        // with both off the player still tells music from effects.
+        *cross = kit::Ui(std::string(name) + " X", &b->transform(), {size * 0.3f, -size * 0.3f},
+                         {size * 0.5f, size * 0.5f});
         kit::AddImage(*cross, "Sprites/UI/cross");
         b->AddComponent<ButtonScript>();
         return b;

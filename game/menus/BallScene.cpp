@@ -14,7 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/ads/BannerInset.h"
+#include "game/base/ButtonScript.h"
 #include "game/base/Constants.h"
 #include "game/base/SceneKit.h"
 #include "game/menus/Background.h"
@@ -127,7 +127,6 @@ void BuildBall(World& w) {
 
     // ---- the top bar: back, stars, coins
     GameObject* bar = kit::Ui("Top Bar", ct, {0, 875}, {1080, 170});
-    bar->AddComponent<BannerInset>()->slimHeight = 0;  // under the advert banner while one shows
     kit::AddImage(bar, "Sprites/UI/bar");
     Transform* bt = &bar->transform();
     GameObject* back =
@@ -145,9 +144,10 @@ void BuildBall(World& w) {
     // ---- the buy offer
     GameObject* unlock =
         kit::MakeButton("Unlock Button", ct, {0, -800}, {480, 160}, "Sprites/UI/button", nullptr);
-    GameObject* price = kit::Ui("Price", &unlock->transform(), {40, 4}, {240, 110});
+    // "BUY", the coin, then the price from the coin's right: none over the next.
+    GameObject* price = kit::Ui("Price", &unlock->transform(), {125, 4}, {220, 110});
     kit::AddText(price, "0", 72, true, Color::White(), TextAnchor::MiddleLeft);
-    GameObject* coinIcon = kit::Ui("Coin", &unlock->transform(), {-60, 4}, {90, 90});
+    GameObject* coinIcon = kit::Ui("Coin", &unlock->transform(), {-40, 4}, {80, 80});
     kit::AddImage(coinIcon, "Sprites/Menu/coin");
     GameObject* buy = kit::Ui("Buy", &unlock->transform(), {-165, 4}, {140, 90});
     kit::AddText(buy, "BUY", 56, true, kit::kGold);

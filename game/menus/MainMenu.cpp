@@ -49,12 +49,18 @@ void MainMenu::Start() {
     });
     GamePrefs::SetString(UnlockKey(1), Constants::UNLOCKED);
     AwsManager* aws = AwsManager::instance.get();
+    // A player who signed in on an earlier run is signed in again silently, with the login the
+    // desktop kept; nothing is asked of a player by itself.
     if (GamePrefs::GetString(Constants::FB_FIRST_LOGIN_DONE) == "true" && aws && !aws->fbConnected)
-        aws->InitializeFb();
+        aws->SignInAgain();
     if (RewardReady()) OpenDailyReward();
 }
 
 void MainMenu::Update() {
+    if (AwsManager* aws = AwsManager::instance.get()) {
+        Show(signedOutText, aws->SignedOutAgain());
+        if (aws->fbConnected) Show(facebookButton, false);
+    }
     if (!scrollContainer || !ballShadow) return;
     const float d = std::min(gameObject()->world().deltaTime(), 1.f);
     Transform& container = scrollContainer->transform();

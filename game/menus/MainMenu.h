@@ -30,6 +30,8 @@ class MainMenu : public Behaviour {
     /// The update prompt.
     Ref<GameObject> updateG;
     Ref<GameObject> facebookButton;
+    /// "Signed out" on the Facebook button: a player who signed in before is signed out now.
+    Ref<GameObject> signedOutText;
     /// The level panel's bumper count.
     Ref<Text> bumperText;
     /// The scene-leaving transition: trigger "end" closes it.

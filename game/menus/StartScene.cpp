@@ -17,7 +17,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/ads/BannerInset.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundSettings.h"
 #include "game/audio/SoundSwitches.h"
@@ -183,7 +182,6 @@ void BuildLevelList(Menu& m) {
 void BuildTopBar(Menu& m) {
     GameObject* bar = kit::Ui("Top Bar", m.ct, {0, 875}, {1080, 170});
     kit::AddImage(bar, "Sprites/UI/bar");
-    bar->AddComponent<BannerInset>()->slimHeight = 0;  // under the advert banner while one shows
     Transform* bt = &bar->transform();
 
     // Sound switches: the speaker unfolds music and effects below it.
@@ -195,6 +193,11 @@ void BuildTopBar(Menu& m) {
     AwsManager* aws = AwsManager::instance.get();
     fb->SetActive(!(aws && aws->fbConnected));
     m.menu->facebookButton = fb;
+    // A player who signed in before and is signed out now is told so on the button.
+    GameObject* signedOut = kit::Ui("Signed Out", &fb->transform(), {0, -72}, {190, 40});
+    kit::AddText(signedOut, "Signed out", 30, true, kit::kGold);
+    signedOut->SetActive(false);
+    m.menu->signedOutText = signedOut;
 
     // The player's stars out of every star of the shipped levels.
     int total = 0;

@@ -70,7 +70,8 @@ void AwsManager::Awake() {
     table_.reloadGame = [this] { StartRoutine(ReloadGame()); };
     ListenToLevels();
 
-    Log::Print(std::to_string(GamePrefs::GetInt(Constants::TOTAL_UNLOCKED_LEVELS)));
+    Log::Print("unlocked levels: " +
+               std::to_string(GamePrefs::GetInt(Constants::TOTAL_UNLOCKED_LEVELS)));
 }
 
 void AwsManager::ListenToLevels() {
@@ -95,6 +96,7 @@ void AwsManager::ListenToLevels() {
 
 void AwsManager::Update() {
     facebook_->Step();
+    StepSavedLogin();
     fbConnected = facebook_->IsLoggedIn();
 }
 
@@ -153,6 +155,7 @@ void AwsManager::AuthCallback(const FacebookLoginResult& /*result*/) {
         return;
     }
     Log::Print("facebook is logged in");
+    if (again_ != Again::Resumed) KeepLogin();
     facebook_->Api("/me?fields=name,email",
                    [this](const FacebookGraphResult& r) { GetFacebookInfo(r); });
 }
@@ -161,6 +164,7 @@ void AwsManager::GetFacebookInfo(const FacebookGraphResult& result) {
     std::optional<FacebookAccessToken> token = facebook_->CurrentAccessToken();
     if (!result.error.empty() || !token) {
         Log::Print("error retriving facebook info");
+        if (again_ == Again::Resumed) ForgetLogin();  // a kept login that no longer works
         EndSignInWait();
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,13 @@ class AwsManager : public Behaviour {
     /// Starts the Facebook sign-in chain (only sends the app activation when the social client
     /// was already initialised in this run).
     void InitializeFb();
+    /// The menu's start: a player who signed in on an earlier run is signed in again, silently,
+    /// with the login the desktop's secret store kept. Without one (or with no store answering)
+    /// nothing starts by itself: no code, no browser, no pause. Once a run.
+    void SignInAgain();
+    /// A player who signed in before is signed out now, and no silent sign-in is under way:
+    /// what the menu's Facebook button says.
+    bool SignedOutAgain() const;
     /// Starts one synchronisation of "playerInfo".
     void Synchronize();
     /// Pushes the coin count, when connected.
@@ -139,6 +148,16 @@ class AwsManager : public Behaviour {
     void EndSignInWait();
     // Runs `then` after a positive connectivity probe; nothing at all when offline.
     void WhenConnected(std::function<void()> then);
+    // The login kept for the next run: the store's answer, taking it up, keeping a new one.
+    void StepSavedLogin();
+    void ResumeLogin(const std::string& saved);
+    void KeepLogin();
+    void ForgetLogin();
+
+    enum class Again { Idle, Looking, Resumed, Done };
+    Again again_ = Again::Idle;
+    std::future<std::optional<std::string>> savedLogin_;
+    std::vector<std::future<void>> keeping_;
 
     std::unique_ptr<FacebookSdk> facebook_;
 };

@@ -24,6 +24,10 @@ struct CancelOnExit {
 
 }  // namespace
 
+bool AdNetwork::Local() {
+    return Settings::Get().String("ads.network_url").empty();
+}
+
 void AdNetwork::Restart() {
     g_failed[0] = g_failed[1] = 0;
 }
@@ -33,9 +37,9 @@ Routine AdNetwork::Load(Format format,
     const Settings& s = Settings::Get();
     std::shared_ptr<HttpRequest> request;
     CancelOnExit guard{&request};
-    // No ad network address set: every load fails as a network error, and nothing is sent.
-    if (HttpClient* client = HttpClient::Current();
-        client && !s.String("ads.network_url").empty()) {
+    // No ad network address set: the house advert is served from here, and nothing is sent.
+    const bool local = Local();
+    if (HttpClient* client = HttpClient::Current(); client && !local) {
         HttpRequestOptions o;
         o.url = s.String("ads.network_url");
         const double total = s.Number("ads.timeout");
@@ -50,7 +54,8 @@ Routine AdNetwork::Load(Format format,
     std::string error;
     double retryAfter = 0;
     int& failed = g_failed[format == Format::Banner ? 0 : 1];
-    if (!request || !request->ok() || request->status() < 200 || request->status() >= 300) {
+    if (!local &&
+        (!request || !request->ok() || request->status() < 200 || request->status() >= 300)) {
         error = "Network Error";
         if (request) retryAfter = RetryAfterSeconds(*request, kMaxRetryAfter).value_or(0);
     } else if (failed < s.Int("ads.failed_loads")) {

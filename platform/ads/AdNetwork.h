@@ -7,13 +7,16 @@
 namespace zv {
 
 /// How the house adverts are fetched (inside the advertising layer): one GET to the advert
-/// network of the settings, then the outcome after the configured latency.
+/// network of the settings, then the outcome after the configured latency. Without an advert
+/// network in the settings the house adverts are the game's own and load with no request.
 class AdNetwork {
   public:
     enum class Format { Banner, RewardedVideo };
 
     /// The longest Retry-After honoured, in seconds.
     static constexpr double kMaxRetryAfter = 1800;
+    /// No advert network is set: the adverts load from the game itself, offline.
+    static bool Local();
 
     /// A load, as a routine to run on the advert's host: calls `done` once with an empty text
     /// when an advert was served, else with the reason it failed and the wait the network asked

@@ -31,7 +31,9 @@ void BannerView::Build() {
     if (!w) return;
     GameObject* root = w->CreateObject("Ad Banner");
     w->KeepAcrossScenes(root);
-    root->AddComponent<Canvas>()->sortingOrder = kBannerSortingOrder;
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = kBannerSortingOrder;
+    canvas->overlay = true;  // above the game's view, which the camera keeps below it
     host_ = root->AddComponent<AdHost>();
     host_->onFocus = [this](bool focused) {
         // Back from the page the banner opened.

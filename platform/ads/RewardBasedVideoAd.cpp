@@ -105,7 +105,9 @@ void RewardBasedVideoAd::BuildScreen() {
     World& w = loader_->gameObject()->world();
     GameObject* root = w.CreateObject("Ad Video");
     w.KeepAcrossScenes(root);
-    root->AddComponent<Canvas>()->sortingOrder = kVideoSortingOrder;
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = kVideoSortingOrder;
+    canvas->overlay = true;  // the whole screen, the banner's strip too
     auto* host = root->AddComponent<AdHost>();
     host->onUpdate = [this] { Tick(); };
 

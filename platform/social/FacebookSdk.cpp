@@ -161,7 +161,9 @@ void FacebookSdk::LogInWithReadPermissions(std::vector<std::string> permissions,
     login_ = std::make_unique<Login>();
     login_->permissions = std::move(permissions);
     login_->cb = std::move(cb);
-    if (onHideGame_) onHideGame_(false);
+    // The code shows in the game's own window and the player enters it in the browser, another
+    // window: the device login hides nothing of the game, so it never reports it hidden (and
+    // play is not paused for it).
     RequestCode();
 }
 
@@ -342,8 +344,16 @@ void FacebookSdk::FetchUser(std::string token, std::chrono::system_clock::time_p
 void FacebookSdk::EndLogin(const FacebookLoginResult& result) {
     std::unique_ptr<Login> login = std::move(login_);
     if (login && login->request) login->request->Cancel();
-    if (onHideGame_) onHideGame_(true);
     if (login && login->cb) login->cb(result);
+}
+
+bool FacebookSdk::Resume(FacebookAccessToken token) {
+    const bool expired = token.expirationTime != std::chrono::system_clock::time_point{} &&
+                         token.expirationTime <= Now();
+    if (!initialized_ || token.tokenString.empty() || token.userId.empty() || expired) return false;
+    if (login_) CancelLogin();
+    token_ = std::move(token);
+    return true;
 }
 
 void FacebookSdk::CancelLogin() {

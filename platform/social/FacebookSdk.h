@@ -23,11 +23,13 @@ class HttpRequest;
 /// the player accepts or declines or the code expires (then it asks once for a fresh code).
 ///
 /// Every callback runs on the main thread, from HttpClient::Step or from Step(). Without an HTTP
-/// client (offline) requests fail at once. The access token stays in memory.
+/// client (offline) requests fail at once. The access token stays in memory; the game may keep
+/// it for the next run in the desktop's secret store and hand it back with Resume().
 class FacebookSdk {
   public:
     using InitCallback = std::function<void()>;
-    /// Called with false while the login prompt covers the game, and with true when it is gone.
+    /// Called with false while a screen of the client covers the game, and with true when it is
+    /// gone. The device login covers nothing (its code shows in the game), so it never calls it.
     using HideCallback = std::function<void(bool isGameShown)>;
     using LoginCallback = std::function<void(const FacebookLoginResult&)>;
     using GraphCallback = std::function<void(const FacebookGraphResult&)>;
@@ -69,6 +71,9 @@ class FacebookSdk {
     void CancelLogin();
     /// Forgets the token.
     void LogOut();
+    /// Takes up a login of an earlier run (a token the secret store kept): false, with nothing
+    /// changed, when the client is not initialised, the token is empty or it has expired.
+    bool Resume(FacebookAccessToken token);
     /// A login is active: there is a token and it has not expired.
     bool IsLoggedIn() const;
     /// The token of the active login, if any.

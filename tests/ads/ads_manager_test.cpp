@@ -186,6 +186,51 @@ TEST_F(Ads, WithoutTheNetworkThereIsNoBannerNoVideoAndNoWatchVideoButton) {
     EXPECT_EQ(VideoScreen(), nullptr);
 }
 
+TEST_F(Ads, WithDefaultSettingsTheHouseAdvertsLoadAndAHintIsBoughtWithNothingSent) {
+    Settings::Get().Reset();  // no advert network, no probe: the game as shipped
+    Settings::Get().Set("ads.video_seconds", 1.0);
+    StartLevel(9);
+    bool sent = false;
+    auto loaded = [&] {
+        sent = sent || engine->http().Pending() > 0;
+        return BannerPicture() && VideoLoaded();
+    };
+    ASSERT_TRUE(RunUntil(loaded));
+    BuyHint();
+    EXPECT_EQ(level->StepsTaken(), 1) << "bought offline, without asking the probe";
+    ASSERT_TRUE(RunUntil([&] {
+        sent = sent || engine->http().Pending() > 0;
+        return level->StepsTaken() == 2 && VideoScreen() == nullptr;
+    }));
+    EXPECT_TRUE(RunUntil([&] {
+        sent = sent || engine->http().Pending() > 0;
+        return VideoLoaded();
+    })) << "the next house video after the close";
+    EXPECT_FALSE(sent) << "no request leaves the game with the default settings";
+    EXPECT_EQ(net.probes + net.adLoads, 0);
+}
+
+TEST_F(Ads, WithANamedNetworkAPurchaseAsksTheProbeFirst) {
+    StartLevel(9);
+    ASSERT_TRUE(RunUntil([&] { return VideoLoaded(); }));
+    const int probesBefore = net.probes;
+    BuyHint();
+    EXPECT_EQ(net.probes, probesBefore + 1);
+    EXPECT_EQ(level->StepsTaken(), 1);
+
+    // The network served the video, but the probe now fails: no connection, no hint.
+    StartLevel(9);
+    ASSERT_TRUE(RunUntil([&] { return VideoLoaded(); }));
+    Settings::Get().Set("net.probe_url", Network::Refused());
+    gameplay->lose = true;
+    ASSERT_TRUE(RunUntil([&] { return WatchVideo()->activeInHierarchy(); }));
+    WatchVideo()->GetComponent<Button>()->Click();
+    GameObject* message = Leaderboard::instance->internetMessage.get();
+    ASSERT_TRUE(RunUntil([&] { return message->activeInHierarchy(); }));
+    EXPECT_EQ(level->StepsTaken(), 0);
+    EXPECT_EQ(VideoScreen(), nullptr);
+}
+
 TEST_F(Ads, TheBannerShowsAtTheTopAndTheVideoIsOfferedAfterALoss) {
     StartLevel(9);
     ASSERT_TRUE(RunUntil([&] { return BannerPicture() && VideoLoaded(); }));

@@ -418,3 +418,33 @@ TEST(RendererWindow, DrawsIntoAWindowsRendererAndScreenshotsIt) {
 
 }  // namespace
 }  // namespace zv
+
+// ---------------------------------------------------------------- top inset
+
+namespace zv {
+namespace {
+
+// A strip along the top kept for an overlay: the world view is drawn whole below it, smaller
+// and centred, and the camera's screen points say the same.
+TEST_F(RendererTest, ATopInsetDrawsTheWholeViewBelowTheStripAndPointingAgrees) {
+    camera->topInset = 192;  // a tenth of the screen
+    // A sprite covering the view's top edge (world y 10) and one at its lower-left corner.
+    SpriteAt("Top", test::SolidSprite("Test/Inset/Red", kRed, {200, 40}), {0, 940});
+    SpriteAt("Corner", test::SolidSprite("Test/Inset/Blue", kBlue, {40, 40}), {-520, -940});
+    Render();
+    const float s = (1920.f - 192.f) / 1920.f;  // the view's scale on the screen
+    EXPECT_TRUE(ColorNear(At({540, 1728 - 10 * s}), kRed)) << "the view's top, under the strip";
+    EXPECT_TRUE(ColorNear(At({540, 1728 + 40}), Color::Black())) << "nothing in the strip";
+    EXPECT_TRUE(ColorNear(At({540 - 520 * s, 20 * s}), kBlue)) << "the view's corner, inset";
+    for (Vec2 world : {Vec2{0, 10}, Vec2{-5.625f, -10}, Vec2{2, 3}}) {
+        const Vec2 screen = camera->WorldToScreenPoint({world.x, world.y, 0});
+        const Vec3 back = camera->ScreenToWorldPoint(screen);
+        EXPECT_NEAR(back.x, world.x, 1e-4f);
+        EXPECT_NEAR(back.y, world.y, 1e-4f);
+    }
+    EXPECT_NEAR(camera->WorldToScreenPoint({0, 10, 0}).y, 1728, 1e-3f);
+    EXPECT_NEAR(camera->WorldToScreenPoint({-5.625f, -10, 0}).x, 540 - 540 * s, 1e-3f);
+}
+
+}  // namespace
+}  // namespace zv

@@ -203,3 +203,34 @@ TEST(ArtSprites, TheTwoGalleryPagesShowEveryRegisteredSprite) {
     for (const std::string& path : Sprite::Paths())
         EXPECT_NE(std::find(shown.begin(), shown.end(), path), shown.end()) << path;
 }
+
+// The bombs and the bowling ball fly over the dark board: their outline must be light enough to
+// follow (the board's night sky is about 0.09 in luminance).
+TEST(ArtSprites, TheBoostProjectilesHaveALightOutlineOnTheDarkBoard) {
+    for (const char* path : {"Sprites/Ball/bomb", "Sprites/Ball/bowlingBall"}) {
+        SCOPED_TRACE(path);
+        Raster r = Rasterise(*Sprite::Find(path));
+        auto alpha = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= r.width || y >= r.height) return 0u;
+            return r.at(x, y) >> 24;
+        };
+        double sum = 0;
+        int edge = 0;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                const uint32_t p = r.at(x, y), a = p >> 24;
+                if (a < 230) continue;
+                bool outer = false;  // within 3 pixels of the outside
+                for (int d = 1; d <= 3 && !outer; ++d)
+                    outer = alpha(x - d, y) < 40 || alpha(x + d, y) < 40 || alpha(x, y - d) < 40 ||
+                            alpha(x, y + d) < 40;
+                if (!outer) continue;
+                const double red = ((p >> 16) & 255) / double(a),
+                             green = ((p >> 8) & 255) / double(a), blue = (p & 255) / double(a);
+                sum += 0.2126 * red + 0.7152 * green + 0.0722 * blue;
+                ++edge;
+            }
+        ASSERT_GT(edge, 50);
+        EXPECT_GT(sum / edge, 0.45) << "the outline's mean luminance";
+    }
+}

@@ -5,8 +5,10 @@
 
 #include <cmath>
 
-#include "engine/app/Engine.h"
+#include "engine//app/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/ui/Canvas.h"
 #include "game/level/play/Bumper.h"
 #include "game/level/tutorial/Level1.h"
 #include "support/LevelPlayFixture.h"
@@ -141,9 +143,9 @@ TEST(BumperInTheLevelScene, ABumperDraggedPastTheWindowsEdgeStaysWithinReach) {
         engine.Frames(90);
     };
     const float radius = 50.f / 96.f;
-    // A new bumper stands half under the boost button: the finger takes it by its free side.
-    drag({540, 960}, {-0.44f * 96.f, 0});
-    ASSERT_NEAR(bumper->transform().position().x, 0.44f, 0.02f);
+    // A new bumper stands clear of every control: the finger takes it by its centre.
+    drag(Canvas::WorldToScreen({0, 0}));
+    ASSERT_NEAR(bumper->transform().position().x, 0, 0.02f);
     const struct {
         const char* edge;
         Vec2 to;  // on the 1080 x 1920 screen, origin bottom-left
@@ -159,9 +161,14 @@ TEST(BumperInTheLevelScene, ABumperDraggedPastTheWindowsEdgeStaysWithinReach) {
         // The side walls stand at x = +-5.55; the view spans y -10 to 10.
         EXPECT_LE(std::fabs(at.x) + radius, 5.55f + 0.08f) << at.x;
         EXPECT_LE(std::fabs(at.y) + radius, 10.f + 1e-3f) << at.y;
+        // Never let go under the controls' row along the bottom: its centre, where a finger
+        // takes it, stays above their top.
+        const float floor = bumper->GetComponent<Bumper>()->dragFloorY;
+        EXPECT_GT(floor, -10.f);
+        EXPECT_GE(at.y, floor) << at.y;
 
         // Within reach: the finger brings it back to open board.
-        drag(menutest::ScreenOf(bumper.get()) + Vec2{-at.x * 96.f, -at.y * 96.f});
+        drag(Canvas::WorldToScreen({0, 0}));
         EXPECT_NEAR(bumper->transform().position().x, 0, 0.02f);
         EXPECT_NEAR(bumper->transform().position().y, 0, 0.02f);
     }

@@ -59,6 +59,10 @@ TEST_F(GameplayTest, ThePreviewScrollsFromTheLowestScreenToTheTopWithTheControls
     EXPECT_FALSE(goButton->activeSelf());
     EXPECT_FALSE(bumperButton->activeSelf());
     EXPECT_FALSE(boostButton->activeSelf());
+    // A two-screen level rests on its cup for 1.5 s before it scrolls up.
+    const float start = board->transform().position().y;
+    const int rest = FramesUntil([&] { return board->transform().position().y != start; }, 300);
+    EXPECT_NEAR(rest, 90, 2);
     const float before = board->transform().position().y;
     world.Frame();
     EXPECT_NEAR(before - board->transform().position().y, 10 * Time::kFrame, 1e-4);

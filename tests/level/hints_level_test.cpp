@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/app/Settings.h"
 #include "game/ads/AdManager.h"
 #include "game/level/build/LevelFile.h"
 #include "game/level/hazards/ElectricTimer.h"
@@ -339,6 +340,8 @@ TEST_F(Hints, AnEventWithoutListenerAppliesNoStep) {
 }
 
 TEST_F(Hints, APurchaseWithoutConnectionChangesNothing) {
+    // A deployment's advert network, with no answer from the probe.
+    Settings::Get().Set("net.probe_url", std::string("http://127.0.0.1:9/probe"));
     BuildLevel(2);
     world.CreateObject("Ads")->AddComponent<AdManager>();
     PlayerPlaces({{1, 1}});
@@ -347,6 +350,7 @@ TEST_F(Hints, APurchaseWithoutConnectionChangesNothing) {
     EXPECT_EQ(Count(Constants::BUMPER_TAG), 1);
     EXPECT_EQ(gameplay->bumperText, 9);
     EXPECT_FALSE(hints->helpFinished);
+    Settings::Get().Reset();
 }
 
 // The real level scene: the hint reaches the level's own saw groups and board, the level number

@@ -3,11 +3,14 @@
 // and the star total over levels 1 to 99.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/base/GamePrefs.h"
@@ -243,3 +246,34 @@ TEST_F(BallShop, OnlyLevelsUpToFiftyStoredGiveTheirSum) {
 }
 
 }  // namespace
+
+// The offer reads "BUY", the coin, then the price, each clear of the next: the price is drawn
+// from its left edge, so the coin must end before it (it used to hide the first digit).
+TEST_F(BallShop, TheBuyButtonsCoinStandsClearOfThePrice) {
+    Give(5000, 60);
+    Open();
+    TapObject(engine, Skin(1));
+    GameObject* unlock = menu->unlockButton.get();
+    ASSERT_TRUE(unlock->activeSelf());
+    engine.Frame();
+    Shot(engine, "ballshop-buy");
+    auto span = [](GameObject* o) {
+        auto* rt = o->GetComponent<RectTransform>();
+        std::array<Vec2, 4> c = rt->WorldCorners();
+        float lo = c[0].x, hi = c[0].x;
+        for (Vec2 p : c) {
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+        }
+        return std::pair{lo, hi};
+    };
+    auto rect = [&](const char* part) {
+        return span(unlock->transform().Find(part)->gameObject());
+    };
+    Text* price = unlock->transform().Find("Price")->gameObject()->GetComponent<Text>();
+    ASSERT_EQ(price->alignment, TextAnchor::MiddleLeft);
+    EXPECT_EQ(price->text, "100");
+    EXPECT_LE(rect("Buy").second, rect("Coin").first);
+    EXPECT_LE(rect("Coin").second, rect("Price").first) << "the coin covers the price";
+    EXPECT_LE(rect("Price").second, span(unlock).second);
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/base/GamePrefs.h"
 #include "game/level/build/LevelScene.h"
@@ -294,6 +297,42 @@ TEST_F(StartMenu, TheShopButtonOpensTheBallShop) {
     Open();
     TapObject(engine, w.FindByName("Ball Shop Button"));
     ASSERT_TRUE(RunUntil(engine, 3, [&] { return w.activeSceneName() == "Ball"; }));
+}
+
+}  // namespace
+
+namespace {
+
+// With music and effects both off, the two switches still say which is which: each one's
+// cross marks a corner and leaves its icon in view.
+TEST_F(StartMenu, WithMusicAndEffectsOffEachSwitchStillShowsItsIcon) {
+    GamePrefs::SetInt("music", 0);
+    GamePrefs::SetInt("sound", 0);
+    Open();
+    TapObject(engine, w.FindByName("Speaker"));
+    engine.Frames(2);
+    Shot(engine, "menu-sound-off");
+    auto rect = [](GameObject* o) {
+        std::array<Vec2, 4> c = o->GetComponent<RectTransform>()->WorldCorners();
+        Vec2 lo = c[0], hi = c[0];
+        for (Vec2 p : c) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    };
+    for (const char* name : {"Music", "Sound"}) {
+        SCOPED_TRACE(name);
+        GameObject* button = w.FindByName(name);
+        GameObject* cross = w.FindByName(std::string(name) + " X");
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(cross, nullptr) << "switched off, it shows its cross";
+        const Rect b = rect(button), x = rect(cross);
+        EXPECT_FALSE(x.Contains(b.center())) << "the cross hides the icon";
+        const float w = std::min(b.max().x, x.max().x) - std::max(b.x, x.x);
+        const float h = std::min(b.max().y, x.max().y) - std::max(b.y, x.y);
+        EXPECT_LE(w * h, 0.3f * b.width * b.height) << "the cross covers most of the icon";
+    }
 }
 
 }  // namespace

@@ -174,8 +174,12 @@ TEST_F(GiftTest, ALevelsThreeStarResultOffersItsOwnGift) {
     ASSERT_NE(levelGift, nullptr);
     EXPECT_NE(levelGift, box);  // the test scene's box went with its scene
     EXPECT_FALSE(levelGift->activeSelf());
-    // The last star of the chain offers the gift along with the buttons.
-    Transform* lastStar = levelGift->transform().parent()->Find("Win Stars/Star 3");
+    // The last star of the chain offers the gift along with the buttons; the gift rides on the
+    // result, which shows by then.
+    Transform* result = levelGift->transform().parent();
+    ASSERT_EQ(result->gameObject()->name(), "Win Stars");
+    result->gameObject()->SetActive(true);
+    Transform* lastStar = result->Find("Star 3");
     ASSERT_NE(lastStar, nullptr);
     Star* star = lastStar->gameObject()->GetComponent<Star>();
     ASSERT_NE(star, nullptr);

@@ -64,6 +64,8 @@ class Account : public DynaliteSuite {
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         setenv("ZORVANE_DATA_DIR", dir_.c_str(), 1);
+        // A sign-in keeps its login in the secret store: never the user's own.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zorvane-tests", 1);
 
         Settings& s = Settings::Get();
         s.Reset();
@@ -495,7 +497,7 @@ TEST_F(Account, SigningInFromTheMenuShowsTheCodeAndEndsWithTheWindowClosed) {
     ASSERT_TRUE(RunUntil([&] { return board->loginCodePanel->activeInHierarchy(); }));
     EXPECT_TRUE(board->leaderboardDB->activeSelf());
     EXPECT_FALSE(menu->facebookButton->activeSelf());
-    EXPECT_EQ(engine_->world().timeScale(), 0.f);  // play pauses under the sign-in screen
+    EXPECT_EQ(engine_->world().timeScale(), 1.f);  // the code shows in the game: play goes on
 
     now_ += 5s;
     ASSERT_TRUE(RunUntil([&] { return log_.Contains("first update new aws player"); }));

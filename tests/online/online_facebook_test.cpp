@@ -89,7 +89,7 @@ TEST_F(Facebook, DeviceLoginPollsAtTheIntervalAndSlowsDownWhenTold) {
     EXPECT_EQ(shown_[0].userCode, "ABCD1");
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0], "https://www.facebook.com/device?user_code=ABCD1");
-    EXPECT_EQ(hides_, std::vector<bool>{false});
+    EXPECT_TRUE(hides_.empty()) << "the code shows in the game: nothing hides it";
     ASSERT_TRUE(sdk_.PendingCode());
 
     Advance(4s);
@@ -114,7 +114,7 @@ TEST_F(Facebook, DeviceLoginPollsAtTheIntervalAndSlowsDownWhenTold) {
     EXPECT_EQ(token->userId, FakeFacebook::kUserId);
     EXPECT_EQ(token->expirationTime, now_ + 5183944s);
     EXPECT_EQ(token->permissions, (std::vector<std::string>{"public_profile", "email"}));
-    EXPECT_EQ(hides_, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(hides_.empty());
     EXPECT_FALSE(sdk_.LoginInProgress());
 
     // The token stops counting once it expires.
@@ -165,7 +165,7 @@ TEST_F(Facebook, DeviceLoginEndingsWithoutAToken) {
         EXPECT_EQ(fake.Codes(), c.codes);
         EXPECT_EQ(static_cast<int>(opened.size()), c.codes);
         EXPECT_EQ(fake.Polls(), c.polls);
-        EXPECT_EQ(hides, (std::vector<bool>{false, true}));
+        EXPECT_TRUE(hides.empty());
     }
 }
 

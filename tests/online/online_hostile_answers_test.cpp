@@ -317,7 +317,8 @@ TEST_F(HostileAnswers, TheLeaderboardsWaitingWindowAlwaysEnds) {
         ASSERT_TRUE(RunUntil([&] { return w.activeSceneName() == "Start"; }));
         MainMenu* menu = w.FindObjectOfType<MainMenu>();
         ASSERT_NE(menu, nullptr);
-        // The menu asked a returning player to sign in again.
+        // A returning player with no kept login signs in from the menu's Facebook button.
+        menu->FbLogin();
         ASSERT_TRUE(RunUntil([&] { return aws_->facebook().PendingCode().has_value(); }));
         if (c.signIn) {
             ASSERT_TRUE(RunUntil([&] { return log_.Contains("aws sync ok!!!"); })) << Lines();

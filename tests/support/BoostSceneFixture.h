@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputRouter.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/base/Constants.h"
 #include "game/base/GamePrefs.h"
@@ -27,11 +29,16 @@ class BoostSceneFixture : public ::testing::Test {
   protected:
     static constexpr float kUnit = 96.f;
 
-    /// Builds the level described by `json` with the three boost counts in the store.
-    void Load(const std::string& json, int glass, int bowling, int bombs, uint64_t seed = 11) {
+    /// Builds the level described by `json` with the three boost counts in the store; with
+    /// `managers`, after the loading scene has made the run's managers, as in the game.
+    void Load(const std::string& json, int glass, int bowling, int bombs, uint64_t seed = 11,
+              bool managers = false) {
         Log::SetQuiet(true);
         engine.emplace(EngineOptions{.seed = seed});
         World& w = world();
+        if (managers) {
+            ASSERT_TRUE(w.LoadSceneNow("Loading"));
+        }
         std::string error;
         std::optional<LevelData> d = LevelFile::Parse(json, "test level", &error);
         ASSERT_TRUE(d) << error;
@@ -52,6 +59,17 @@ class BoostSceneFixture : public ::testing::Test {
 
     World& world() { return engine->world(); }
     GameObject* Named(const std::string& name) { return world().FindByName(name); }
+    /// The first object of that name, shown or hidden.
+    GameObject* AnyNamed(const std::string& name) {
+        std::vector<Transform*> open(world().roots().begin(), world().roots().end());
+        for (size_t i = 0; i < open.size(); ++i) {
+            if (open[i]->gameObject()->name() == name && !open[i]->gameObject()->destroyed())
+                return open[i]->gameObject();
+            for (Transform* c : open[i]->children())
+                open.push_back(c);
+        }
+        return nullptr;
+    }
     int Count(const std::string& tag) {
         return static_cast<int>(world().FindGameObjectsWithTag(tag).size());
     }
@@ -61,8 +79,7 @@ class BoostSceneFixture : public ::testing::Test {
     /// A tap on an object's centre, as a finger would: down, a frame, up, a frame.
     void Tap(GameObject* obj) {
         ASSERT_NE(obj, nullptr);
-        const Vec3 p = obj->transform().position();
-        const Vec2 screen{540 + p.x * kUnit, 960 + p.y * kUnit};
+        const Vec2 screen = Canvas::WorldToScreen(obj->transform().position().xy());
         engine->input().PointerDown(screen);
         world().Frame();
         engine->input().PointerUp(screen);

@@ -9,13 +9,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRouter.h"
+#include "engine/ui/Canvas.h"
 
 namespace zv::menutest {
 
-/// The screen point (1080 x 1920, origin bottom-left) over an object's origin.
+/// The screen point (1080 x 1920, origin bottom-left) over an object's origin, as the main
+/// camera maps it (below the advert banner while one shows).
 inline Vec2 ScreenOf(const GameObject* o) {
-    Vec3 p = o->transform().position();
-    return {p.x * 96.f + 540.f, p.y * 96.f + 960.f};
+    return Canvas::WorldToScreen(o->transform().position().xy());
 }
 
 /// Presses and releases at a screen point, one frame each.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,7 +138,10 @@ class WindowTest : public ::testing::Test {
         std::filesystem::remove_all(dataDir_, ec);
     }
     void StartGame(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {ZORVANE_BINARY_DIR "/zorvane"};
+        // No advert fills: a banner would draw the game smaller, below it.
+        const std::string config = (dataDir_ / "no-adverts.toml").string();
+        { std::ofstream(config) << "[ads]\nfill_rate = 0.0\n"; }
+        std::vector<std::string> argv = {ZORVANE_BINARY_DIR "/zorvane", "--config", config};
         argv.insert(argv.end(), args.begin(), args.end());
         game_ = Spawn(
             argv, GameEnvironment({"DISPLAY=" + display_, "ZORVANE_DATA_DIR=" + dataDir_.string(),
@@ -219,8 +223,8 @@ TEST_F(WindowTest, EscapeEnterAndF11AsRealKeysAndTheLetterboxOnResize) {
     X("xdotool windowmove --sync " + window_ + " 0 0");
 
     // Level 2 has no look down its board: after the loading scene its Go button shows, green,
-    // at (425, 895) of the 540 x 960 window.
-    auto goPixel = [&] { return At(Shot("keys.png"), 425, 895); };
+    // at (482, 913) of the 540 x 960 window: its green ring left of the arrow at (452, 913).
+    auto goPixel = [&] { return At(Shot("keys.png"), 452, 913); };
     auto green = [](Pixel p) { return p.g > 150 && p.g > p.r + 60 && p.g > p.b + 60; };
     auto waitFor = [&](auto done) {
         for (int i = 0; i < 60; ++i) {

@@ -17,6 +17,7 @@
 #include "game/base/GamePrefs.h"
 #include "game/base/GameSounds.h"
 #include "game/level/boosts/Bomb.h"
+#include "game/level/boosts/BoostRect.h"
 #include "game/level/boosts/BowlingBall.h"
 #include "game/level/play/Bumper.h"
 #include "game/level/play/Gameplay.h"
@@ -93,6 +94,13 @@ void Boost::BigWin() {
     --glassCount;
     GamePrefs::SetInt(Constants::GLASS_BOOST_COUNT, glassCount);
     if (bigWinButton) bigWinButton->SetInteractable(false);
+    CloseDrawer();
+}
+
+void Boost::CloseDrawer() {
+    // Out of the way of what the boost does: a dimmed board hides the flight.
+    if (boostRect && boostRect->activeSelf())
+        if (auto* rect = boostRect->GetComponent<BoostRect>()) rect->CloseRect();
 }
 
 void Boost::CalculateBowlingBallPosition() {
@@ -108,6 +116,7 @@ void Boost::CalculateBowlingBallPosition() {
     // reached its top.
     --bowlingBallCount;
     GamePrefs::SetInt(Constants::BOWLING_BALL_BOOST_COUNT, bowlingBallCount);
+    CloseDrawer();
 
     World& w = gameObject()->world();
     if (GameObject* ball = w.FindWithTag(Constants::BALL_TAG)) {
@@ -193,6 +202,7 @@ void Boost::SpawnBombs() {
     --bombCount;
     GamePrefs::SetInt(Constants::BOMB_BOOST_COUNT, bombCount);
     if (bombButton) bombButton->SetInteractable(false);
+    CloseDrawer();
 }
 
 void Boost::FreezeBumpers() {

@@ -58,6 +58,8 @@ class Boost : public Behaviour {
     void Update() override;
 
   private:
+    /// Slides the drawer back in once a boost is used.
+    void CloseDrawer();
     void FreezeBumpers();
     void ArmSpikes();
     /// Removes the start mark; counts it off only if there was one.

@@ -217,7 +217,7 @@ LevelMechanisms::DrawerButtons LevelMechanisms::BuildBoostDrawer(const DrawerPar
 
     Text* total = nullptr;
     if (p.openButton) {
-        total = CountBadge(&p.openButton->transform(), {52, 52}, 66);
+        total = CountBadge(&p.openButton->transform(), {40, 30}, 50);  // inside the button
         p.openButton->AddComponent<ButtonScript>();
     }
 

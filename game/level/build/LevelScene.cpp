@@ -20,7 +20,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/ads/BannerInset.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundSettings.h"
 #include "game/audio/SoundSwitches.h"
@@ -37,10 +36,12 @@
 #include "game/level/play/BallWin.h"
 #include "game/level/play/BumperText.h"
 #include "game/level/play/Common.h"
+#include "game/level/play/FastReplayCue.h"
 #include "game/level/play/GamePortrait.h"
 #include "game/level/play/Gameplay.h"
 #include "game/level/play/Glass.h"
 #include "game/level/play/LeftLid.h"
+#include "game/level/play/LostPanel.h"
 #include "game/level/play/PauseScript.h"
 #include "game/level/play/RightLid.h"
 #include "game/level/play/ScrollContainer.h"
@@ -146,12 +147,13 @@ struct Built {
     GameObject* lockBall = nullptr;
     GameObject *leftLid = nullptr, *rightLid = nullptr;
     GameObject* glass = nullptr;
+    GameObject* cupWalls = nullptr;
 
     // The controls.
     GameObject* bar = nullptr;
     Text *levelText = nullptr, *timeText = nullptr, *countText = nullptr;
     GameObject *goButton = nullptr, *bumperButton = nullptr, *boostButton = nullptr;
-    GameObject *fastReplay = nullptr, *pauseButton = nullptr;
+    GameObject *fastReplay = nullptr, *pauseButton = nullptr, *replayCue = nullptr;
     LevelMechanisms::DrawerButtons drawer;
 
     // The end-of-attempt panels.
@@ -298,7 +300,7 @@ void BuildBoard(Built& b, const LevelData& d) {
 
     // The drop point and the re-entry point at the top of the lowest screen.
     Marker("top", &board->transform(), {d.dropX, d.topY()});
-    GameObject* reentry = Marker("Re-entry", &board->transform(), {d.reentryX, 19.55f});
+    GameObject* reentry = Marker("Re-entry", &board->transform(), {d.reentryX, 18.45f});
     reentry->SetTag(Constants::GEAR_CONTAINER_TAG);
     reentry->AddComponent<Image>()->sprite = Sprite::Load("Sprites/Level/reentry");
     if (!corners) corners = GameObject::Create("Corners", &board->transform());
@@ -317,6 +319,7 @@ void BuildCup(Built& b, const LevelData& d) {
     cup->AddComponent<EdgeCollider2D>()->SetPoints(
         {{-kCupFloorHalf, kCupFloorY}, {kCupFloorHalf, kCupFloorY}});
     GameObject* cupWalls = GameObject::Create("Cup Walls", &cup->transform());
+    b.cupWalls = cupWalls;
     cupWalls->AddComponent<EdgeCollider2D>()->SetPoints(kCupWalls);
     b.lockBall = GameObject::Create("Lock", &cup->transform());
     b.lockBall->SetTag(Constants::LOCK_BALL_TAG);
@@ -352,38 +355,45 @@ void BuildCup(Built& b, const LevelData& d) {
 void BuildHud(Built& b, const std::string& levelName) {
     GameObject* hud = kit::Fill("HUD", b.ct);
     Transform* ht = &hud->transform();
-    b.bar = kit::Ui("Top Bar", ht, {0, 885}, {1080, 150});
+    // The controls keep off the board where it matters: the top bar is slim enough to leave
+    // the posts at the board's upper edge in view, and the buttons sit in a row along the
+    // bottom edge, below the cup of every level (the cups' bowls end 0.54 above world -8.0).
+    b.bar = kit::Ui("Top Bar", ht, {0, 912}, {1080, 96});
     kit::AddImage(b.bar, "Sprites/UI/bar");
-    b.bar->AddComponent<BannerInset>();  // slimmer, under the advert banner while one shows
     Transform* bt = &b.bar->transform();
-    GameObject* levelLabel = kit::Ui("Level Label", bt, {-150, 0}, {460, 96});
+    GameObject* levelLabel = kit::Ui("Level Label", bt, {-150, 4}, {460, 80});
     b.levelText =
-        kit::AddText(levelLabel, levelName, 56, true, Color::White(), TextAnchor::MiddleLeft);
-    GameObject* clock = kit::Ui("Clock", bt, {330, 0}, {330, 96});
-    b.timeText = kit::AddText(clock, "0:00:00", 56, true, kit::kPaleGold, TextAnchor::MiddleRight);
+        kit::AddText(levelLabel, levelName, 50, true, Color::White(), TextAnchor::MiddleLeft);
+    GameObject* clock = kit::Ui("Clock", bt, {330, 4}, {330, 80});
+    b.timeText = kit::AddText(clock, "0:00:00", 50, true, kit::kPaleGold, TextAnchor::MiddleRight);
 
     b.goButton =
-        kit::MakeButton("Go Button", ht, {380, -830}, {220, 220}, "Sprites/UI/go", nullptr);
-    // New bumpers appear up and to the left of this button, in open board: keep it clear of
-    // the left rail.
-    b.bumperButton = kit::MakeButton("Bumper Button", ht, {-300, -830}, {210, 210},
+        kit::MakeButton("Go Button", ht, {425, -866}, {180, 180}, "Sprites/UI/go", nullptr);
+    // New bumpers appear 1.5 left of and 2 above this button: by the left rail, clear of the
+    // cups and of every other control.
+    b.bumperButton = kit::MakeButton("Bumper Button", ht, {-322, -869}, {170, 170},
                                      "Sprites/UI/bumperButton", nullptr);
-    GameObject* badge = kit::Ui("Badge", &b.bumperButton->transform(), {72, 72}, {90, 90});
+    GameObject* badge = kit::Ui("Badge", &b.bumperButton->transform(), {50, 50}, {70, 70});
     kit::AddImage(badge, "Sprites/UI/badge");
     GameObject* count = kit::Fill("Count", &badge->transform());
-    b.countText = kit::AddText(count, "0", 52);
+    b.countText = kit::AddText(count, "0", 44);
     count->AddComponent<BumperText>();
     b.boostButton =
-        kit::MakeButton("Boost Button", ht, {-400, -600}, {150, 150}, "Sprites/UI/boost", nullptr);
+        kit::MakeButton("Boost Button", ht, {-100, -890}, {130, 130}, "Sprites/UI/boost", nullptr);
     b.boostButton->SetTag(Constants::BOOST_BUTTON_TAG);
-    b.fastReplay = kit::MakeButton("Fast Replay", ht, {460, -600}, {130, 130},
+    b.fastReplay = kit::MakeButton("Fast Replay", ht, {200, -890}, {130, 130},
                                    "Sprites/UI/fastReplay", nullptr);
     b.fastReplay->SetTag(Constants::FAST_REPLAY_BUTTON_TAG);
     b.pauseButton =
-        kit::MakeButton("Pause Button", bt, {-470, 0}, {120, 120}, "Sprites/UI/pause", nullptr);
+        kit::MakeButton("Pause Button", bt, {-470, -2}, {100, 100}, "Sprites/UI/pause", nullptr);
+    b.replayCue = kit::Ui("Replay Cue", &b.fastReplay->transform(), {0, 112}, {340, 64});
+    kit::AddText(b.replayCue, "Tap to replay", 46, true, kit::kPaleGold);
+    b.replayCue->SetActive(false);
 
     b.drawer = LevelMechanisms::BuildBoostDrawer(
         {ht, b.boostButton, b.goButton, b.bumperButton, b.camera, b.cup, b.board, b.top});
+    // Over the drawer's dim: with the drawer out, a tap on fast replay replays at once.
+    b.fastReplay->transform().SetAsLastSibling();
 }
 
 /// The panels of an attempt's end, hidden until then: the dark layer, the portrait panel with
@@ -413,16 +423,18 @@ void BuildResultPanels(Built& b, const std::string& levelName, int n) {
     b.portrait->SetActive(false);
 
     // The result: stars, this attempt's time, and the buttons the star chain shows.
+    // The winning ball grows in the middle of the result panel, over it and under the result's
+    // own pieces (the gift a three-star result offers is drawn over the ball).
+    b.winBall = kit::Ui("Win Ball", b.ct, {0, 0}, {100, 100});
+    kit::AddImage(b.winBall, "");
     b.stars = kit::Ui("Win Stars", b.ct, {0, 20}, {900, 1420});
-    b.attempt = kit::Ui("Attempt Time", b.ct, {0, -300}, {600, 110});
+    // The result's own pieces ride on it, so that a replay that hides it leaves none behind.
+    b.attempt = kit::Ui("Attempt Time", &b.stars->transform(), {0, -320}, {600, 110});
     Text* attemptText = kit::AddText(b.attempt, "", 80, true, Color::White());
     b.attempt->SetActive(false);
     auto* mirror = b.attempt->AddComponent<MirrorText>();
     mirror->from = b.timeText;
     mirror->to = attemptText;
-    // The winning ball grows in the middle of the result panel, over it.
-    b.winBall = kit::Ui("Win Ball", b.ct, {0, 0}, {100, 100});
-    kit::AddImage(b.winBall, "");
 }
 
 /// Gameplay on the camera, the hint controller and the result's WinStars, and the hint steps'
@@ -518,7 +530,9 @@ void BuildStarChain(Built& b, int n) {
         star->star3Anim = starAnims[2];
     }
     b.stars->SetActive(false);
-    SceneParts::Build("GiftBox", b.ct);
+    // Offered over the result after three stars, and gone with it.
+    if (GameObject* gift = SceneParts::Build("GiftBox", &b.stars->transform()))
+        kit::Rect(gift)->SetAnchoredPosition({0, 20});
 }
 
 /// The lost panel: its replay, menu and watch-a-video buttons, and its words, which ride on
@@ -528,7 +542,7 @@ void BuildLostPanel(Built& b) {
                                      "Sprites/UI/replay", nullptr);
     b.menuButton =
         kit::MakeButton("Menu Button", b.ct, {170, -560}, {200, 200}, "Sprites/UI/menu", nullptr);
-    b.watchVideo = kit::MakeButton("Watch Video", b.ct, {0, -120}, {220, 220},
+    b.watchVideo = kit::MakeButton("Watch Video", b.ct, {0, -90}, {220, 220},
                                    "Sprites/UI/watchVideo", nullptr);
     for (GameObject* o : {b.replayButton, b.menuButton, b.watchVideo}) {
         o->SetActive(false);
@@ -539,6 +553,14 @@ void BuildLostPanel(Built& b) {
     kit::AddText(lostTitle, "So close!", 100, true, kit::kGold);
     GameObject* lostHint = kit::Ui("Lost Hint", rt, {170, 740}, {760, 80});
     kit::AddText(lostHint, "Move the bumpers and try again", 46, false, kit::kPaleBlue);
+    auto* lostPanel = b.replayButton->AddComponent<LostPanel>();
+    lostPanel->title = lostTitle;
+    lostPanel->hint = lostHint;
+    lostPanel->watchVideo = b.watchVideo;
+    // The video buys a hint: the button says so.
+    GameObject* videoCaption =
+        kit::Ui("Watch Video Caption", &b.watchVideo->transform(), {0, -165}, {760, 70});
+    kit::AddText(videoCaption, "Watch a video for a hint", 46, true, kit::kPaleGold);
 }
 
 /// The result's behaviours: the portrait panel with its buttons, the winning ball and the
@@ -579,6 +601,11 @@ void WireCup(Built& b, const LevelData& d) {
     win->boostButton = b.boostButton;
     win->fastReplay = b.fastReplay;
     win->scrollContainer = b.board;
+    win->walls = b.cupWalls;
+    auto* cue = b.fastReplay->AddComponent<FastReplayCue>();
+    cue->gameplay = b.camera;
+    cue->win = b.cup;
+    cue->label = b.replayCue;
     win->lidOn = d.cup.lids;
     if (d.cup.slide) {
         win->horizontalMoving = true;
@@ -631,6 +658,8 @@ void WireGameplay(Built& b, const LevelData& d) {
     gameplay->bombButton = b.drawer.bomb;
     gameplay->left = d.left;
     gameplay->right = d.right;
+    // A two-screen level opens on its cup: long enough to see it once the screen has faded in.
+    if (d.screens > 1) gameplay->previewRest = 1.5f;
 
     auto onClick = [](GameObject* button, std::function<void()> call) {
         button->GetComponent<Button>()->AddListener(std::move(call));

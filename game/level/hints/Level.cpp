@@ -55,6 +55,11 @@ void Level::StartRewardVideo() {
         Log::Print("Hints: no advert manager, so no hint can be bought");
         return;
     }
+    // The game's own house video needs no network, so there is nothing to ask first.
+    if (!ads->NeedsNetwork()) {
+        ads->ShowRewardBasedVideo();
+        return;
+    }
     StartRoutine(ads->CheckInternetConnection([self = Ref<Level>(this)](bool connected) {
         if (!self) return;
         if (!connected) {

@@ -59,7 +59,9 @@ void Bumper::OnPointerDrag(const PointerEventData& e) {
         const Rect view = cam->ViewRect();
         const Vec2 inset{std::min(radius, view.width / 2), std::min(radius, view.height / 2)};
         newPosX = std::clamp(newPosX, view.min().x + inset.x, view.max().x - inset.x);
-        newPosY = std::clamp(newPosY, view.min().y + inset.y, view.max().y - inset.y);
+        const float floor =
+            std::max(view.min().y, std::min(dragFloorY, view.max().y - 2 * inset.y));
+        newPosY = std::clamp(newPosY, floor + inset.y, view.max().y - inset.y);
     }
     transform().SetPosition({newPosX, newPosY, 0});
 }

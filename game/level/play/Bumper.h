@@ -22,6 +22,9 @@ class Bumper : public Behaviour {
     Ref<GameObject> scrollrect;
     /// The board (tag "scrollContainer").
     Ref<GameObject> scrollContainer;
+    /// The lowest a finger may drag it (world y of its lowest edge): the top of the controls'
+    /// row, so that a bumper let go at the bottom is never under a button, out of reach.
+    float dragFloorY = -1e9f;
 
     void Start() override;
     void OnPointerDown(const PointerEventData& e) override;

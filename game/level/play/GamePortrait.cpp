@@ -21,7 +21,8 @@ void GamePortrait::Start() {
 void GamePortrait::Update() {
     if (!timeText) return;
     const int best = GamePrefs::GetInt("Level" + std::to_string(levelCount) + "Time");
-    timeText->text = PackedTimeText(best);
+    // A level never won has no best time yet: a dash, not a time of nothing.
+    timeText->text = best > 0 ? PackedTimeText(best) : "\u2013";
 }
 
 void GamePortrait::OpenLeaderboard() {

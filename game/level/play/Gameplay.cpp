@@ -1,5 +1,6 @@
 #include "game/level/play/Gameplay.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/anim/Animator.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
@@ -118,7 +120,10 @@ void Gameplay::Update() {
     }
     if (starting) {
         if (top && top->transform().position().y > kTopInView) {
-            ScrollStep();
+            if (rested_ < previewRest)
+                rested_ += w.deltaTime();
+            else
+                ScrollStep();
             Show(boostButton, false);
             Show(goButton, false);
             Show(bumperButton, false);
@@ -222,7 +227,14 @@ void Gameplay::SpawnBumper(Vec3 position) {
     rb->SetAngularDrag(1);
     rb->SetCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
 
-    obj->AddComponent<Bumper>();
+    auto* bumper = obj->AddComponent<Bumper>();
+    if (bumperButton)
+        if (auto* rt = bumperButton->GetComponent<RectTransform>()) {
+            float top = -1e9f;
+            for (Vec2 c : rt->WorldCorners())
+                top = std::max(top, c.y);
+            bumper->dragFloorY = top;
+        }
     obj->SetTag(Constants::BUMPER_TAG);
     obj->transform().SetSiblingIndex(kBumperDrawIndex);
     ++bumperCount;

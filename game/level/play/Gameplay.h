@@ -57,6 +57,9 @@ class Gameplay : public Behaviour {
     std::shared_ptr<PhysicsMaterial2D> bounce;
     /// The level's re-entry choice, copied into every ball.
     bool left = false, right = false;
+    /// Seconds the opening preview rests where the board stands at load (a two-screen board on
+    /// its cup) before it scrolls up to the drop.
+    float previewRest = 0;
 
     // -- working state --
     /// The bumpers on the board as of the last refresh (Go, boosts, hints).
@@ -111,6 +114,7 @@ class Gameplay : public Behaviour {
     /// One step of the automatic scroll: the board down by kScrollSpeed x frame time.
     void ScrollStep();
     static void Show(const Ref<GameObject>& obj, bool on);
+    float rested_ = 0;
     Routine Reload();
     Routine LeaveForNextLevel(std::string nextLevel);
     Routine LeaveForMenu();

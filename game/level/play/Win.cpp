@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/EdgeCollider2D.h"
 #include "engine/ui/Canvas.h"
 #include "game/base/Constants.h"
 #include "game/base/GamePrefs.h"
@@ -42,6 +43,16 @@ void Win::Start() {
 
     newPositionWin = cupPos;
     newPositionGlass = glass ? glass->transform().position() : cupPos;
+
+    if (auto* goal = gameObject()->GetComponent<EdgeCollider2D>()) floor_ = goal->points();
+}
+
+void Win::WholeBowlScores(bool on) {
+    auto* goal = gameObject()->GetComponent<EdgeCollider2D>();
+    EdgeCollider2D* bowl = walls ? walls->GetComponent<EdgeCollider2D>() : nullptr;
+    if (!goal || !bowl || floor_.size() < 2) return;
+    goal->SetPoints(on ? bowl->points() : floor_);
+    bowl->SetEnabled(!on);
 }
 
 void Win::PlaceCup(Vec3 p) {
@@ -133,6 +144,7 @@ void Win::OnCollisionEnter2D(const Collision2D& collision) {
 
 void Win::BigBoost() {
     big = true;
+    WholeBowlScores(true);
     GameSounds::Play("bigWin");
 }
 
@@ -141,6 +153,7 @@ void Win::RestePosition() {
     if (glass) glass->transform().SetLocalScale(scale);
     changeWidthWin = scale;
     changeWidthGlass = scale;
+    WholeBowlScores(false);
     for (auto& s : spykes)
         if (s) s->SetActive(true);
 }

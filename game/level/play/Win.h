@@ -23,6 +23,9 @@ class Win : public Behaviour {
     Ref<GameObject> boostButton, fastReplay;
     Ref<GameObject> bottomLeftCorner, bottomRightCorner;
     Ref<GameObject> scrollContainer;
+    /// The bowl's walls (a child carrying their edge collider). While the cup is widened its
+    /// walls are too shallow to keep a ball in, so the whole bowl counts as the goal then.
+    Ref<GameObject> walls;
     bool horizontalMoving = false;
     bool lidOn = false;
     /// Sliding speed, units per second.
@@ -56,11 +59,15 @@ class Win : public Behaviour {
     void OnCollisionEnter2D(const Collision2D& collision) override;
 
   private:
+    /// The goal's edge: the bowl's floor, or the whole bowl while widened.
+    void WholeBowlScores(bool on);
     void PlaceCup(Vec3 p);
     void PlaceGlass(Vec3 p);
     /// Places the cup and the glass at newPositionWin and newPositionGlass, at their height on
     /// the board.
     void PlaceOnBoard(float boardY);
+
+    std::vector<Vec2> floor_;
 };
 
 }  // namespace zv
