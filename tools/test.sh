@@ -4,6 +4,7 @@
 # benchmarks' figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo=$(pwd)
 bash tools/setup.sh test
 jobs=$(nproc)
 # Includes that cross a layer the wrong way: engine internals, the engine or platform reaching
@@ -26,7 +27,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 # The window tests drive the real binary through X and its drivers, whose own allocations
 # the leak checker would report; they run in the normal build only.
+# System libraries' own leaks (fontconfig's caches) are suppressed by tools/lsan.supp.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$repo/tools/lsan.supp" \
   ctest --output-on-failure -j"$jobs" --timeout 900 -LE window)
 
 # Every fuzzer of tests/fuzz for a short fixed number of inputs (tools/fuzz.sh runs them longer).

@@ -2,7 +2,9 @@
 // headless, with only what was installed: its levels, not the source tree's.
 #include <cairo.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <cstdlib>
 
 #include <cstdio>
 #include <filesystem>
@@ -45,11 +47,17 @@ class InstalledGame : public ::testing::Test {
     }
     /// The installed binary in an environment that names nothing of the build or the caller:
     /// its own data folder, no display, the dummy audio driver.
+    /// The sanitizers' own settings pass through, so that a sanitizer build reads its
+    /// suppressions of the system libraries' leaks.
     Outcome Game(const std::string& args) {
+        std::string sanitizers;
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* v = std::getenv(name))
+                sanitizers += std::string(name) + "='" + v + "' ";
         return Shell("cd '" + root_.string() + "' && env -i PATH=/usr/bin:/bin HOME='" +
                      root_.string() + "' ZORVANE_DATA_DIR='" + (root_ / "data").string() +
-                     "' SDL_AUDIODRIVER=dummy '" + (prefix_ / "bin/zorvane").string() + "' " +
-                     args);
+                     "' SDL_AUDIODRIVER=dummy " + sanitizers + "'" +
+                     (prefix_ / "bin/zorvane").string() + "' " + args);
     }
 
     fs::path root_, prefix_;
