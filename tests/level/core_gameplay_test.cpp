@@ -183,11 +183,8 @@ class ReentryTest : public LevelPlayFixture, public ::testing::WithParamInterfac
 TEST_P(ReentryTest, TheBallReentersTheLowerScreenAtTheChosenHeight) {
     const ReentryCase c = GetParam();
     // Two screens with the upper one in view: the ball leaves it at the bottom.
-    Build({.screens = 2,
-           .reentry = c.left    ? "left"
-                      : c.right ? "right"
-                                : "none",
-           .reentryX = -2.25f});
+    const char* side = c.left ? "left" : c.right ? "right" : "none";
+    Build({.screens = 2, .reentry = side, .reentryX = -2.25f});
     ScrollTo(-30);
     gameplay->CalculateScroll();
     ASSERT_TRUE(RunUntil([&] { return Ball() && Ball()->GetComponent<zv::Ball>()->scrollScreen; }));

@@ -114,7 +114,7 @@ TEST_F(SoundTest, LeavingAPausedGameRunsTimeAgainAndLoadsTheMenu) {
     Tap(Named("Pause Button"));
     Tap(pause->menuButton.get());
     EXPECT_EQ(world.timeScale(), 1);
-    // 1.5 s from the press's release, the frame after the tap's last.
+    // 1.5 s from the release, whose frame was the last of the tap.
     world.Frames(88);
     EXPECT_NE(world.activeSceneName(), Constants::MAIN_MENU_SCENE);
     world.Frames(2);
