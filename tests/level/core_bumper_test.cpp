@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
-#include "engine/ui/Image.h"
 #include "game/level/play/Bumper.h"
 #include "game/level/tutorial/Level1.h"
 #include "support/LevelPlayFixture.h"
@@ -73,18 +72,13 @@ TEST_F(BumperTest, TheBallFlattensABumperUntilItLeaves) {
 }
 
 TEST_F(BumperTest, TheTutorialCarriesItsBumperToItsPlaceAndPressesGo) {
-    Build({.level = 1, .allowance = 1, .bumpersForTreeStar = 3});
-    GameObject* hand = world.CreateObject("Hand", &canvasObj->transform());
-    hand->AddComponent<Image>();
-    hand->transform().SetPosition({-1, -4, 0});
-    goButton->transform().SetPosition({2.5f, -8, 0});
-    world.BeginBatch();  // as the scene builder makes it: fields before Awake
-    auto* tutorial = world.CreateObject("Tutorial")->AddComponent<Level1>();
-    tutorial->hand = hand;
-    tutorial->gameplay = camObj;
-    tutorial->goButton = goButton;
-    tutorial->winStar = starsObj;
-    world.EndBatch();
+    // The first level's scene brings the tutorial; it rates with one bumper whatever the file says.
+    Build({.level = 1, .allowance = 1, .bumpersForTreeStar = 0});
+    auto* tutorial = world.FindObjectOfType<Level1>();
+    ASSERT_NE(tutorial, nullptr);
+    GameObject* hand = tutorial->hand.get();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(tutorial->goButton.get(), goButton);
 
     world.Frame();
     ASSERT_EQ(Count(Constants::BUMPER_TAG), 1);
@@ -101,7 +95,8 @@ TEST_F(BumperTest, TheTutorialCarriesItsBumperToItsPlaceAndPressesGo) {
     EXPECT_NEAR(bumper->transform().position().x, 3.3f, 1e-4);
     EXPECT_NEAR(bumper->transform().position().y, 2.4f, 1e-4);
     EXPECT_FALSE(bumper->GetComponent<Bumper>()->moving);
-    EXPECT_NEAR(hand->transform().position().y, -8, 5 * Time::kFrame + 1e-3);
+    EXPECT_NEAR(hand->transform().position().y, goButton->transform().position().y,
+                5 * Time::kFrame + 1e-3);
 
     // The buttons stay hidden after it, also when the preview would show them.
     world.Frames(5);

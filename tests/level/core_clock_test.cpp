@@ -120,27 +120,25 @@ class StarChainTest : public LevelPlayFixture, public ::testing::WithParamInterf
 TEST_P(StarChainTest, TheSecondStarGoesGoldOrTheChainEndsWithTheButtons) {
     const ChainCase c = GetParam();
     Build({.level = c.level});
-    world.BeginBatch();
-    GameObject* starObj = world.CreateObject("Star 1", &canvasObj->transform());
-    auto* star = starObj->AddComponent<Star>();
-    star->winStars = starsObj;
-    star->menuButton = menuButton;
-    star->replayButton = replayButton;
-    GameObject* next = world.CreateObject("Next", &canvasObj->transform());
-    next->SetActive(false);
-    star->nextButton = next;
-    GameObject* second = world.CreateObject("Star 2", &canvasObj->transform());
-    star->star2Anim = second->AddComponent<Animator>();
-    world.EndBatch();
     world.Frame();
+    // The result panel shows (its stars wake), and the first star's animation calls the next.
+    starsObj->SetActive(true);
+    auto* star = Named("Star 1")->GetComponent<Star>();
+    ASSERT_NE(star, nullptr);
+    ASSERT_NE(star->star2Anim.get(), nullptr);
+    GameObject* next = star->nextButton.get();
+    GameObject* resultMenu = star->menuButton.get();
+    GameObject* resultReplay = star->replayButton.get();
+    ASSERT_TRUE(next && resultMenu && resultReplay);
+    EXPECT_FALSE(next->activeSelf() || resultMenu->activeSelf() || resultReplay->activeSelf());
     winStars->twoStar = c.twoStar;
 
     // As the first star's animation calls it, by name.
     ASSERT_TRUE(star->CallOperation("StarTwo"));
     EXPECT_EQ(star->star2Anim->IsTriggerSet("gold"), c.goldOnSecond);
     EXPECT_EQ(next->activeSelf(), !c.goldOnSecond);
-    EXPECT_EQ(menuButton->activeSelf(), !c.goldOnSecond);
-    EXPECT_EQ(replayButton->activeSelf(), !c.goldOnSecond && c.replay);
+    EXPECT_EQ(resultMenu->activeSelf(), !c.goldOnSecond);
+    EXPECT_EQ(resultReplay->activeSelf(), !c.goldOnSecond && c.replay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, StarChainTest,

@@ -1,5 +1,5 @@
-// The level controller and the ball on a hand-built level: the drop, the bumper stock, the
-// start mark, the screen change, a lost attempt and its replay, and leaving the level.
+// The level controller and the ball in a level scene: the drop, the bumper stock, the start
+// mark, the screen change, a lost attempt and its replay, and leaving the level.
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
@@ -41,20 +41,20 @@ TEST_F(GameplayTest, GoWithTheBoardAtItsTopDropsTheBallOnTheNextFrame) {
 }
 
 TEST_F(GameplayTest, GoScrollsATwoScreenBoardToItsTopAtTenUnitsPerSecondFirst) {
-    // The upper screen is in view but the player has scrolled 2 units past the top.
-    Build({.boardY = -28, .topHeight = 37.5f});
-    world.Frame();
-    gameplay->starting = false;  // the preview is not under test here
+    // The upper screen is in view but the player has scrolled 1.95 units short of its top.
+    Build({.screens = 2});
+    ScrollTo(-28.05f);
     gameplay->CalculateScroll();
     int frames = FramesUntil([&] { return Ball() != nullptr; });
-    // 2 units at 10 per second: 12 frames of scrolling, then the drop in the next.
+    // 1.95 units at 10 per second: 12 frames of scrolling, then the drop in the next.
     EXPECT_EQ(frames, 13);
     EXPECT_LE(top->transform().position().y, 7.5f);
     EXPECT_GT(top->transform().position().y, 7.5f - 10 * Time::kFrame);
 }
 
 TEST_F(GameplayTest, ThePreviewScrollsFromTheLowestScreenToTheTopWithTheControlsHidden) {
-    Build({.boardY = -10, .topHeight = 37.5f});
+    Build({.screens = 2});
+    EXPECT_FLOAT_EQ(board->transform().position().y, -10);
     world.Frame();
     EXPECT_FALSE(goButton->activeSelf());
     EXPECT_FALSE(bumperButton->activeSelf());
@@ -72,17 +72,13 @@ TEST_F(GameplayTest, ThePreviewScrollsFromTheLowestScreenToTheTopWithTheControls
 }
 
 TEST_F(GameplayTest, AnEmptyStockLocksTheBumperButtonButGoStillDrops) {
-    Build({.allowance = 0});
+    Build({.allowance = 0, .bumpersForTreeStar = 0});
     world.Frame();
     EXPECT_EQ(counter->text, "0");
     EXPECT_FALSE(bumperButton->GetComponent<Button>()->interactable());
 
     // A press on the locked button places nothing.
-    bumperButton->GetComponent<Button>()->AddListener([&] { gameplay->SpawnBumper(); });
-    Press(bumperButton->transform().position().xy());
-    world.Frame();
-    Release(bumperButton->transform().position().xy());
-    world.Frame();
+    Tap(bumperButton);
     EXPECT_EQ(Count(Constants::BUMPER_TAG), 0);
 
     gameplay->CalculateScroll();
@@ -92,15 +88,10 @@ TEST_F(GameplayTest, AnEmptyStockLocksTheBumperButtonButGoStillDrops) {
 
 TEST_F(GameplayTest, TheBumperButtonPlacesBumpersUntilTheStockIsEmpty) {
     Build({.allowance = 2});
-    bumperButton->GetComponent<Button>()->AddListener([&] { gameplay->SpawnBumper(); });
     world.Frame();
     EXPECT_EQ(counter->text, "2");
-    for (int i = 0; i < 3; ++i) {
-        Press(bumperButton->transform().position().xy());
-        world.Frame();
-        Release(bumperButton->transform().position().xy());
-        world.Frame();
-    }
+    for (int i = 0; i < 3; ++i)
+        Tap(bumperButton);
     EXPECT_EQ(Count(Constants::BUMPER_TAG), 2);
     EXPECT_EQ(gameplay->bumperCount, 2);
     EXPECT_EQ(counter->text, "0");
@@ -118,8 +109,8 @@ TEST_F(GameplayTest, ASecondStartMarkIsGoneWithinAFrame) {
 }
 
 TEST_F(GameplayTest, AHazardLosesTheAttemptExactlyOneSecondLaterAndReplayKeepsTheBumpers) {
-    Build({.allowance = 3});
-    AddHazard(Constants::SAW_TAG, {0, 1});
+    // A saw under the drop, at world (0, 1).
+    Build({.allowance = 3, .fields = R"("saws": [{"position": [0, 11]}])"});
     world.Frame();
     gameplay->SpawnBumper({-3, 2, 0});
     gameplay->SpawnBumper({3, -2, 0});
@@ -192,8 +183,9 @@ class ReentryTest : public LevelPlayFixture, public ::testing::WithParamInterfac
 TEST_P(ReentryTest, TheBallReentersTheLowerScreenAtTheChosenHeight) {
     const ReentryCase c = GetParam();
     // Two screens with the upper one in view: the ball leaves it at the bottom.
-    Build({.boardY = -30, .topHeight = 37.5f, .gearX = -2.25f, .left = c.left, .right = c.right});
-    world.Frame();
+    const char* side = c.left ? "left" : c.right ? "right" : "none";
+    Build({.screens = 2, .reentry = side, .reentryX = -2.25f});
+    ScrollTo(-30);
     gameplay->CalculateScroll();
     ASSERT_TRUE(RunUntil([&] { return Ball() && Ball()->GetComponent<zv::Ball>()->scrollScreen; }));
     GameObject* ball = Ball();
@@ -225,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, ReentryTest,
                                            ReentryCase{false, false, 10}));
 
 TEST_F(GameplayTest, OnTheLowestScreenTheBallReentersAtOnceAndFallsAgain) {
-    Build({.cup = {4, -7.5f}, .gearX = -1});
+    Build({.reentryX = -1, .cup = {4, 2.5f}});
     world.Frame();
     gameplay->CalculateScroll();
     ASSERT_TRUE(RunUntil([&] { return Ball() && Ball()->transform().position().y < -9.5f; }));
@@ -242,8 +234,7 @@ TEST_F(GameplayTest, OnTheLowestScreenTheBallReentersAtOnceAndFallsAgain) {
 }
 
 TEST_F(GameplayTest, AReplayAfterAWinReloadsTheSceneAfterOneAndAHalfSeconds) {
-    World::RegisterScene("Level Play Test", [this](World&) { Build(); });
-    ASSERT_TRUE(world.LoadSceneNow("Level Play Test"));
+    Build();
     world.Frame();
     Ref<Gameplay> first = gameplay;
     gameplay->CalculateScroll();
@@ -253,8 +244,8 @@ TEST_F(GameplayTest, AReplayAfterAWinReloadsTheSceneAfterOneAndAHalfSeconds) {
     EXPECT_TRUE(first);
     world.Frames(2);
     EXPECT_FALSE(first);  // the scene was built again
-    EXPECT_NE(gameplay, nullptr);
-    EXPECT_EQ(world.activeSceneName(), "Level Play Test");
+    EXPECT_NE(world.FindObjectOfType<Gameplay>(), nullptr);
+    EXPECT_EQ(world.activeSceneName(), kScene);
     EXPECT_EQ(Count(Constants::FIREWORCKS_TAG), 0);
 }
 

@@ -1,4 +1,4 @@
-// The goal cup on a hand-built level: what a win writes, one win per attempt, the fireworks'
+// The goal cup in a level scene: what a win writes, one win per attempt, the fireworks'
 // hand-over to the win picture, and spikes masked over the cup.
 #include <gtest/gtest.h>
 
@@ -81,8 +81,12 @@ TEST_F(WinTest, ASecondContactAfterTheWinChangesNothing) {
     prefs.SetString("Level4Unlocked", "");  // so that a second unlock would show
     const int time = timer->currentTime;
 
-    // Onto the cup's rim, beside the closed lid.
-    auto* contacts = DropObject(Constants::BOMB_TAG, {0.85f, -4})->AddComponent<GoalContacts>();
+    // The ball is knocked up inside the closed cup and lands on its floor again.
+    GameObject* ball = Ball();
+    ASSERT_NE(ball, nullptr);
+    auto* contacts = ball->AddComponent<GoalContacts>();
+    world.Frame();
+    ball->GetComponent<Rigidbody2D>()->SetVelocity({0, 3});
     world.Frames(90);
     ASSERT_GE(contacts->count, 1);
     EXPECT_EQ(Count(Constants::FIREWORCKS_TAG), 1);
@@ -95,8 +99,8 @@ TEST_F(WinTest, TheWinPictureComesTwoSecondsAfterTheContactAndTheBallGoes) {
     Build();
     world.Frame();
     DropBallAndWaitForTheWin();
-    const Vec3 touched = gameplay->winBallPosition;
-    EXPECT_NE(touched, Vec3{});
+    const Vec3 first = gameplay->winBallPosition;
+    EXPECT_NE(first, Vec3{});
     GameObject* ball = Ball();
     ASSERT_NE(ball, nullptr);
     EXPECT_EQ(ball->GetComponent<CircleCollider2D>()->sharedMaterial(), nullptr);
@@ -104,6 +108,10 @@ TEST_F(WinTest, TheWinPictureComesTwoSecondsAfterTheContactAndTheBallGoes) {
     int frames = FramesUntil([&] { return winBall->activeSelf(); });
     EXPECT_EQ(frames, 120);
     EXPECT_EQ(Ball(), nullptr);  // removed at the end of that same frame
+    // Where the ball last touched the goal: it bounced once on the cup's floor and settled there.
+    const Vec3 touched = gameplay->winBallPosition;
+    EXPECT_NEAR(touched.x, first.x, 0.1);
+    EXPECT_NEAR(touched.y, first.y, 0.2);
     EXPECT_NEAR(winBall->transform().position().x, touched.x, 1e-4);
     EXPECT_NEAR(winBall->transform().position().y, touched.y, 1e-4);
 
@@ -148,9 +156,11 @@ TEST_F(WinTest, TheFireworksWhistleFromOneSecondAndBangFromTwo) {
 }
 
 TEST_F(WinTest, ASpikeOverTheCupIsMaskedAndTheBallFallsThroughIt) {
-    Build();
-    GameObject* over = AddSpike({0, -6.8f}, 1.0f);
-    GameObject* beside = AddSpike({3.5f, -6.8f}, 1.0f);
+    // Two spike strips at the height of the cup's bowl, one across it, one beside it.
+    Build({.fields = R"("spikes": [{"position": [0, 2.8]}, {"position": [3.5, 2.8]}])"});
+    GameObject* over = Named("Spikes 1");
+    GameObject* beside = Named("Spikes 2");
+    ASSERT_TRUE(over && beside);
     world.Frame();
     EXPECT_FALSE(over->GetComponent<EdgeCollider2D>()->enabled());
     EXPECT_FALSE(beside->GetComponent<EdgeCollider2D>()->enabled());  // harmless until the drop

@@ -2,12 +2,13 @@
 // in the middle of a discharge, and a bomb that blows up on one without changing its beat.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/LineRenderer.h"
 #include "game/level/boosts/Bomb.h"
 #include "game/level/boosts/BombExplosion.h"
-#include "game/level/build/LevelMechanisms.h"
 #include "game/level/hazards/BarrierGlow.h"
 #include "game/level/hazards/Electric.h"
 #include "game/level/hazards/ElectricTimer.h"
@@ -19,19 +20,12 @@ namespace {
 
 class BarrierTest : public LevelPlayFixture {
   protected:
-    /// A level barrier, by default from (-2, 8) to (2, 8) on the board: world height -2.
+    /// A level with one barrier, by default from (-2, 8) to (2, 8) on the board: world height -2.
     void BuildBarrier(float delay, Vec2 from = {-2, 8}, Vec2 to = {2, 8}) {
-        Build();
-        world.BeginBatch();
-        GameObject* hazards = world.CreateObject("Hazards", &board->transform());
-        LevelData d;
-        LevelData::Barrier b;
-        b.from = from;
-        b.to = to;
-        b.delay = delay;
-        d.barriers.push_back(b);
-        LevelMechanisms::BuildHazards(&hazards->transform(), d);
-        world.EndBatch();
+        std::ostringstream field;
+        field << R"("barriers": [{"from": [)" << from.x << ", " << from.y << R"(], "to": [)" << to.x
+              << ", " << to.y << R"(], "delay": )" << delay << "}]";
+        Build({.fields = field.str()});
         timer = world.FindObjectOfType<ElectricTimer>();
         ASSERT_NE(timer, nullptr);
         barrier = timer->gameObject();

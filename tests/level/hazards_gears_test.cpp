@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "engine/audio/AudioSource.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/build/LevelMechanisms.h"
+#include "game/level/build/LevelFile.h"
 #include "game/level/hazards/Gear.h"
 #include "support/LevelPlayFixture.h"
 
@@ -16,18 +17,11 @@ namespace {
 
 class GearTest : public LevelPlayFixture {
   protected:
-    /// One gear gate at board (0, 12): world (0, 2) with the board at -10.
+    /// A level with one gear gate at board (0, 12): world (0, 2) with the board at -10.
     void BuildGear(float radius = 1.2f) {
-        Build();
-        world.BeginBatch();
-        GameObject* hazards = world.CreateObject("Hazards", &board->transform());
-        LevelData d;
-        LevelData::Gear g;
-        g.position = {0, 12};
-        g.radius = radius;
-        d.gears.push_back(g);
-        LevelMechanisms::BuildHazards(&hazards->transform(), d);
-        world.EndBatch();
+        std::ostringstream gear;
+        gear << R"("gears": [{"position": [0, 12], "radius": )" << radius << "}]";
+        Build({.fields = gear.str()});
         gate = world.FindObjectOfType<Gear>();
         ASSERT_NE(gate, nullptr);
     }

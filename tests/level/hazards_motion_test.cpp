@@ -13,26 +13,25 @@ namespace {
 
 class MotionTest : public LevelPlayFixture {
   protected:
-    GameObject* Corner(float x) {
-        GameObject* c = world.CreateObject("Corner", &canvasObj->transform());
-        c->transform().SetPosition({x, -8, 0});
-        return c;
+    SawContainer* Group(const std::string& name) {
+        GameObject* o = Named(name);
+        return o ? o->GetComponent<SawContainer>() : nullptr;
     }
 };
 
 TEST_F(MotionTest, ASawGroupFollowsTheBoardAndSnapsToItsAngleWhenStopped) {
-    Build({.boardY = -30, .topHeight = 37.5f});
-    world.BeginBatch();
-    GameObject* group = world.CreateObject("Saw Group", &canvasObj->transform());
-    group->transform().SetPosition({1, 2, 0});
-    auto* saws = group->AddComponent<SawContainer>();
-    saws->scrollContainer = board;
-    saws->rotating = true;
-    saws->rotationZ = 2;
-    saws->rotationQuaternion = Quaternion::FromAngle(30);
-    world.EndBatch();
+    // On the upper screen of two: board (1, 32) is world (1, 2) with the board at -30.
+    Build({.screens = 2, .fields = R"("sawGroups": [{"id": 1, "position": [1, 32],
+        "rotating": true, "rotationZ": 2, "angle": 30, "saws": [{"position": [0.8, 0]}]}])"});
+    SawContainer* saws = Group("Saw Group 1");
+    ASSERT_NE(saws, nullptr);
+    GameObject* group = saws->gameObject();
+    ScrollTo(-30);
+    world.Frame();
+    const float turned = group->transform().localAngle();
     world.Frames(10);
-    EXPECT_NEAR(group->transform().localAngle(), 20, 1e-3);
+    EXPECT_NEAR(group->transform().localAngle(), turned + 20, 1e-3);
+    EXPECT_NEAR(group->transform().position().y, 2, 1e-4);
 
     // The board scrolls up by 3: the group goes with it.
     board->transform().SetPosition({0, -27, 0});
@@ -46,17 +45,11 @@ TEST_F(MotionTest, ASawGroupFollowsTheBoardAndSnapsToItsAngleWhenStopped) {
 }
 
 TEST_F(MotionTest, ASlidingGroupTurnsAtEachCorner) {
-    Build();
-    world.BeginBatch();
-    GameObject* group = world.CreateObject("Saw Group", &canvasObj->transform());
-    group->transform().SetPosition({0, 2, 0});
-    auto* saws = group->AddComponent<SawContainer>();
-    saws->scrollContainer = board;
-    saws->horizontalMove = true;
-    saws->speed = 3;
-    saws->bottomLeftCorner = Corner(-1);
-    saws->bottomRightCorner = Corner(1);
-    world.EndBatch();
+    Build({.fields = R"("sawGroups": [{"id": 1, "position": [0, 12],
+        "slide": {"left": -1, "right": 1, "speed": 3}, "saws": [{"position": [0, 0]}]}])"});
+    SawContainer* saws = Group("Saw Group 1");
+    ASSERT_NE(saws, nullptr);
+    GameObject* group = saws->gameObject();
     float maxX = -10, minX = 10;
     for (int i = 0; i < 120; ++i) {
         world.Frame();
@@ -72,27 +65,26 @@ TEST_F(MotionTest, ASlidingGroupTurnsAtEachCorner) {
 }
 
 TEST_F(MotionTest, ASlidingCupTurnsAtTheRightCornerInTheSameFrame) {
-    Build({.cup = {0.95f, -7.5f}});
-    win->horizontalMoving = true;
-    win->speed = 6;  // 0.1 per frame
-    win->bottomLeftCorner = Corner(-1);
-    win->bottomRightCorner = Corner(1);
+    // 0.1 per frame between x -1 and 1.
+    Build({.cup = {0.95f, 2.5f}, .cupFields = R"("slide": {"left": -1, "right": 1, "speed": 6})"});
+    ASSERT_TRUE(win->horizontalMoving);
+    const Vec3 glassOffset = glass->transform().position() - cup->transform().position();
     world.Frame();  // from 0.95, short of the right corner, one step right
     EXPECT_NEAR(cup->transform().position().x, 1.05f, 1e-4);
     world.Frame();  // finds it at the corner: turns and steps left at once
     EXPECT_TRUE(win->movingLeft);
     EXPECT_NEAR(cup->transform().position().x, 0.95f, 1e-4);
     // The glass keeps its place over the cup.
-    EXPECT_NEAR(glass->transform().position().x, cup->transform().position().x, 1e-4);
-    EXPECT_NEAR(glass->transform().position().y, cup->transform().position().y + 0.5f, 1e-4);
+    EXPECT_NEAR(glass->transform().position().x, cup->transform().position().x + glassOffset.x,
+                1e-4);
+    EXPECT_NEAR(glass->transform().position().y, cup->transform().position().y + glassOffset.y,
+                1e-4);
 }
 
 TEST_F(MotionTest, ABombKnocksASawOutUntilTheReplay) {
-    Build();
-    world.BeginBatch();
-    GameObject* saw = AddHazard(Constants::SAW_TAG, {0, 0});
-    saw->AddComponent<Saw>();
-    world.EndBatch();
+    Build({.fields = R"("saws": [{"position": [0, 10]}])"});  // world (0, 0)
+    GameObject* saw = Named("Saw 1");
+    ASSERT_NE(saw, nullptr);
     world.Frames(3);
     EXPECT_NEAR(saw->transform().localAngle(), -30, 1e-3);
 

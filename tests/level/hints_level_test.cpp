@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,28 +24,39 @@ namespace {
 
 class Hints : public test::LevelPlayFixture {
   protected:
-    /// Builds the hand-made level as level `n` with its hint wired as a level scene wires it.
-    void BuildLevel(int n, float boardY = -10, float topHeight = 17.5f) {
-        test::LevelSpec s;
-        s.level = n;
-        s.allowance = 10;
-        s.boardY = boardY;
-        s.topHeight = topHeight;
-        Build(s);
-        gameplay->starting = false;  // no opening scroll: the board stays where it is put
-        hints->gameplay = camObj;
-        hints->win = cup;
-        hints->scrollContainer = board;
-        hints->invokeMethod.AddListener([l = Ref<Level>(hints), op = Level::HelperFor(n)] {
-            if (l && op) (l.get()->*op)();
-        });
-        // Levels whose coordinates come with their layout get a made-up one of the right kinds.
+    /// Builds level `n` from a written file: an empty board of `screens` screens with an
+    /// allowance of 10, the hint's solution in the file (the table's own coordinates where it
+    /// fixes them, else made-up ones of the right kinds) and `fields` besides.
+    void BuildLevel(int n, int screens = 1, const std::string& fields = "",
+                    const std::string& cupFields = "") {
         const HintTable::Entry* e = HintTable::For(n);
         ASSERT_NE(e, nullptr);
-        if (e->solution.empty())
-            for (int i = 0; i < e->solutionLength(); ++i)
-                hints->solution.push_back(
-                    {-4.f + i, e->kinds[i] == 'w' ? -4.f + i : 3.f + 2.f * i, e->kinds[i] == 'b'});
+        std::ostringstream level;
+        level.precision(9);
+        level << R"("solution": [)";
+        for (size_t i = 0; i < e->kinds.size(); ++i) {
+            const bool onBoard = e->kinds[i] == 'b';
+            const float k = static_cast<float>(i);
+            const Level::SolutionBumper b =
+                e->solution.empty()
+                    ? Level::SolutionBumper{-4 + k, onBoard ? 3 + 2 * k : -4 + k, onBoard}
+                    : e->solution[i];
+            level << (i ? ", " : "") << R"({"x": )" << b.x
+                  << (b.boardRelative ? R"(, "board": )" : R"(, "world": )") << b.y << "}";
+        }
+        level << "]";
+        if (!fields.empty()) level << ", " << fields;
+        Build({.level = n,
+               .screens = screens,
+               .allowance = 10,
+               .cupFields = cupFields,
+               .fields = level.str()});
+        gameplay->starting = false;  // no opening scroll: the board stays where it is put
+    }
+    /// The shipped level `n`, as the game opens it.
+    void BuildShippedLevel(int n) {
+        BuildShipped(n);
+        gameplay->starting = false;
     }
 
     /// The player's own bumpers on the board, as the Go sequence lists them.
@@ -69,14 +81,13 @@ class Hints : public test::LevelPlayFixture {
         return out;
     }
 
-    SawContainer* AddSawGroup(int id) {
-        GameObject* o = world.CreateObject("Saw Group " + std::to_string(id), &board->transform());
-        auto* sc = o->AddComponent<SawContainer>();
-        sc->scrollContainer = board;
-        sc->rotating = true;
-        sc->rotationZ = 3;
-        hints->SawContainerRef(id) = o;
-        return sc;
+    SawContainer* SawGroup(int id) {
+        GameObject* o = hints->SawContainerRef(id).get();
+        return o ? o->GetComponent<SawContainer>() : nullptr;
+    }
+    ElectricTimer* Barrier(int id) {
+        GameObject* o = hints->TeslaRef(id).get();
+        return o ? o->GetComponent<ElectricTimer>() : nullptr;
     }
 };
 
@@ -96,11 +107,12 @@ const LevelHint kLevels[] = {
 
 class EveryLevel : public Hints, public ::testing::WithParamInterface<LevelHint> {};
 
-// Each call: the board holds exactly the step's bumpers, the stock plus the placed count never
-// changes, the flags advance one a call, and past the last step the last one is given again.
+// Each call in the level's own scene: the board holds exactly the step's bumpers, the stock
+// plus the placed count never changes, the flags advance one a call, and past the last step the
+// last one is given again.
 TEST_P(EveryLevel, StepsAdvanceToTheLastAndRepeatIt) {
     const LevelHint want = GetParam();
-    BuildLevel(want.level);
+    BuildShippedLevel(want.level);
     const HintTable::Entry* e = HintTable::For(want.level);
     ASSERT_EQ(static_cast<int>(e->steps.size()), want.steps);
     ASSERT_EQ(e->solutionLength(), want.solution);
@@ -167,9 +179,12 @@ TEST(HintTable, LevelFilesCarryTheHintsBumpers) {
 }
 
 TEST_F(Hints, Level9FirstCallOnlyStopsSawGroup1AndReturnsThePlayersBumpers) {
-    BuildLevel(9);
-    SawContainer* saw1 = AddSawGroup(1);
-    SawContainer* saw2 = AddSawGroup(2);
+    BuildLevel(9, 1, R"("sawGroups": [
+        {"id": 1, "position": [-3, 5], "rotating": true, "rotationZ": 3, "saws": [{"position": [0, 0]}]},
+        {"id": 2, "position": [0, 5], "rotating": true, "rotationZ": 3, "saws": [{"position": [0, 0]}]}])");
+    SawContainer* saw1 = SawGroup(1);
+    SawContainer* saw2 = SawGroup(2);
+    ASSERT_TRUE(saw1 && saw2 && saw1->rotating && saw2->rotating);
     PlayerPlaces({{-1, 3}, {1, -2}});
     ASSERT_EQ(gameplay->bumperText, 8);
 
@@ -210,18 +225,18 @@ TEST_F(Hints, TwoStepsInOneFrameReturnEachBumperOnce) {
 }
 
 TEST_F(Hints, Level40LastStepsRepeatTheSixBumpersAndSwitchOffInTurn) {
-    BuildLevel(40, -30, 37.5f);
-    GameObject* leftLid = world.CreateObject("Left Lid", &cup->transform());
-    GameObject* rightLid = world.CreateObject("Right Lid", &cup->transform());
-    hints->leftLid = leftLid;
-    hints->rightLid = rightLid;
-    ElectricTimer* barriers[3];
-    for (int i = 1; i <= 3; ++i) {
-        GameObject* o = world.CreateObject("Barrier " + std::to_string(i), &board->transform());
-        barriers[i - 1] = o->AddComponent<ElectricTimer>();
-        hints->TeslaRef(i) = o;
-    }
-    win->horizontalMoving = true;
+    // Two screens, a sliding cup with lids and three barriers, none of them near the bumpers.
+    BuildLevel(40, 2, R"("barriers": [{"id": 1, "from": [-3, 10], "to": [-1, 10]},
+        {"id": 2, "from": [1, 10], "to": [3, 10]}, {"id": 3, "from": [-1, 24], "to": [1, 24]}])",
+               R"("slide": {"left": -2, "right": 2, "speed": 1}, "lids": true)");
+    ScrollTo(-30);
+    GameObject* leftLid = hints->leftLid.get();
+    GameObject* rightLid = hints->rightLid.get();
+    ASSERT_TRUE(leftLid && rightLid && leftLid->activeSelf() && rightLid->activeSelf());
+    ElectricTimer* barriers[3] = {Barrier(1), Barrier(2), Barrier(3)};
+    for (ElectricTimer* b : barriers)
+        ASSERT_TRUE(b && b->on);
+    ASSERT_TRUE(win->horizontalMoving);
     for (int call = 1; call <= 6; ++call)
         Step();
     const std::vector<Vec3> six = BumperPositions();
@@ -256,7 +271,8 @@ class ScrolledBoard : public Hints, public ::testing::WithParamInterface<float> 
 
 TEST_P(ScrolledBoard, BoardBumpersKeepTheirPlaceOnTheBoardWorldBumpersTheirPlaceInTheWorld) {
     const float boardY = GetParam();
-    BuildLevel(7, boardY, boardY < -10 ? 37.5f : 17.5f);
+    BuildLevel(7, boardY < -10 ? 2 : 1);
+    ScrollTo(boardY);
     Step();
     Step();
     GameObject* worldBumper = nullptr;
@@ -279,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Scrolls, ScrolledBoard, ::testing::Values(-10.f, -17.35
                          });
 
 TEST_F(Hints, ABoardScrolledBetweenStepsMovesTheNextStepsBumpersWithIt) {
-    BuildLevel(27, -30, 37.5f);
+    BuildLevel(27, 2);
+    ScrollTo(-30);
     Step();
     board->transform().SetPosition({0, -21.f, 0});
     Step();

@@ -6,7 +6,6 @@
 #include "engine/ui/Button.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundSettings.h"
-#include "game/base/ButtonScript.h"
 #include "game/level/play/LeftLid.h"
 #include "game/level/play/PauseScript.h"
 #include "support/LevelPlayFixture.h"
@@ -39,99 +38,84 @@ class SoundTest : public LevelPlayFixture {
         for (const Sound& s : audio->sounds)
             if (s.source) s.source->Stop();
     }
-    GameObject* Marker(const std::string& name, bool active) {
-        GameObject* o = world.CreateObject(name);
-        o->SetActive(active);
-        return o;
-    }
 };
 
 TEST_F(SoundTest, TheSwitchesAreFlippedStoredAndShown) {
+    Build();
     AudioManager* audio = AddRegistry();
     ASSERT_TRUE(audio->musicOn && audio->soundOn);
-    world.BeginBatch();
-    auto* settings = world.CreateObject("Speaker")->AddComponent<SoundSettings>();
-    settings->soundButton = Marker("Sound Switch", false);
-    settings->musicButton = Marker("Music Switch", false);
-    settings->X = Marker("X", false);
-    settings->soundX = Marker("Sound X", false);
-    settings->musicX = Marker("Music X", false);
-    world.EndBatch();
-
-    settings->ToggleSoundButtons();
     world.Frame();
+    // The speaker and its switches on the pause layer.
+    Tap(Named("Pause Button"));
+    auto* settings = world.FindObjectOfType<SoundSettings>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->soundButton && settings->musicButton && settings->X && settings->soundX &&
+                settings->musicX);
+    EXPECT_FALSE(settings->soundButton->activeSelf());
+
+    Tap(Named("Speaker"));
     EXPECT_TRUE(settings->soundButton->activeSelf());
     EXPECT_TRUE(settings->musicButton->activeSelf());
 
-    settings->ToggleMusic();
+    Tap(settings->musicButton.get());
     EXPECT_FALSE(audio->musicOn);
     EXPECT_FALSE(Playing(audio, "background"));
     EXPECT_EQ(prefs.GetInt("music", -1), 0);
     EXPECT_TRUE(settings->musicX->activeSelf());
-    world.Frame();
     EXPECT_FALSE(settings->X->activeSelf());  // effects are still on
 
-    settings->ToggleSound();
+    Tap(settings->soundButton.get());
     EXPECT_FALSE(audio->soundOn);
     EXPECT_EQ(prefs.GetInt("sound", -1), 0);
     EXPECT_TRUE(settings->soundX->activeSelf());
-    world.Frame();
     EXPECT_TRUE(settings->X->activeSelf());
 
-    settings->ToggleMusic();
+    Tap(settings->musicButton.get());
     EXPECT_TRUE(audio->musicOn);
     EXPECT_TRUE(Playing(audio, "background"));
     EXPECT_EQ(prefs.GetInt("music", -1), 1);
     EXPECT_FALSE(settings->musicX->activeSelf());
-    world.Frame();
     EXPECT_FALSE(settings->X->activeSelf());
 
-    settings->ToggleSound();
+    Tap(settings->soundButton.get());
     EXPECT_EQ(prefs.GetInt("sound", -1), 1);
-    settings->ToggleSoundButtons();
-    world.Frame();
+    Tap(Named("Speaker"));
     EXPECT_FALSE(settings->soundButton->activeSelf());
 }
 
 TEST_F(SoundTest, AButtonClicksOnlyWhileEffectsAreOn) {
-    Build();
+    Build({.allowance = 3});
     AudioManager* audio = AddRegistry();
-    goButton->AddComponent<ButtonScript>();
     world.Frame();
-    auto press = [&] {
-        Press(goButton->transform().position().xy());
-        world.Frame();
-        Release(goButton->transform().position().xy());
-        world.Frame();
-    };
-    press();
+    Tap(bumperButton);
+    EXPECT_EQ(Count(Constants::BUMPER_TAG), 1);
     EXPECT_TRUE(Playing(audio, "button"));
     Silence(audio);
     audio->soundOn = false;
-    press();
+    Tap(bumperButton);
+    EXPECT_EQ(Count(Constants::BUMPER_TAG), 2);
     EXPECT_FALSE(Playing(audio, "button"));
 }
 
 TEST_F(SoundTest, LeavingAPausedGameRunsTimeAgainAndLoadsTheMenu) {
-    world.BeginBatch();
-    auto* pause = world.CreateObject("Pause")->AddComponent<PauseScript>();
-    pause->darckBackground = Marker("Dark", false);
-    pause->menuButton = Marker("Menu", false);
-    pause->continueButton = Marker("Continue", false);
-    world.EndBatch();
+    Build();
+    auto* pause = world.FindObjectOfType<PauseScript>();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->darckBackground && pause->menuButton && pause->continueButton);
     world.Frame();
 
-    pause->PauseGame();
+    Tap(Named("Pause Button"));
     EXPECT_EQ(world.timeScale(), 0);
     EXPECT_TRUE(pause->darckBackground->activeSelf());
-    pause->Continue();
+    Tap(pause->continueButton.get());
     EXPECT_EQ(world.timeScale(), 1);
     EXPECT_FALSE(pause->continueButton->activeSelf());
 
-    pause->PauseGame();
-    pause->MainMenu();
+    Tap(Named("Pause Button"));
+    Tap(pause->menuButton.get());
     EXPECT_EQ(world.timeScale(), 1);
-    world.Frames(89);
+    // 1.5 s from the release, whose frame was the last of the tap.
+    world.Frames(88);
     EXPECT_NE(world.activeSceneName(), Constants::MAIN_MENU_SCENE);
     world.Frames(2);
     EXPECT_EQ(world.activeSceneName(), Constants::MAIN_MENU_SCENE);
@@ -147,19 +131,17 @@ class BallSoundTest : public SoundTest, public ::testing::WithParamInterface<Con
 
 TEST_P(BallSoundTest, TheBallSoundsByWhatItTouches) {
     const ContactCase c = GetParam();
-    Build();
+    const std::string what = c.what;
+    // What lies under the drop at world height 0: a wall, a saw, a live barrier, or a bumper.
+    LevelSpec level;
+    if (what == "wall") level.fields = R"("walls": [{"points": [[-1.04, 10], [1.04, 10]]}])";
+    if (what == "saw") level.fields = R"("saws": [{"position": [0, 10]}])";
+    if (what == "tesla")
+        level.fields = R"("barriers": [{"from": [-2, 10], "to": [2, 10], "delay": 0}])";
+    Build(level);
     AudioManager* audio = AddRegistry();
     world.Frame();
-    const std::string what = c.what;
-    if (what == "bumper") {
-        gameplay->SpawnBumper({0.2f, 0, 0});
-    } else if (what == "wall") {
-        GameObject* floor = world.CreateObject("Floor", &canvasObj->transform());
-        floor->transform().SetPosition({0, 0, 0});
-        floor->AddComponent<EdgeCollider2D>()->SetPoints({{-100, 0}, {100, 0}});
-    } else {
-        AddHazard(what, {0, 0});
-    }
+    if (what == "bumper") gameplay->SpawnBumper({0.2f, 0, 0});
     world.Frame();
     Silence(audio);
     gameplay->CalculateScroll();
@@ -182,14 +164,13 @@ INSTANTIATE_TEST_SUITE_P(Contacts, BallSoundTest,
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(SoundTest, TheLeftLidSoundsOnceAtTheStartOfEachMovement) {
+    Build({.cupFields = R"("lids": true, "lidOpen": 0.5, "lidClose": 0.5)"});
     AudioManager* audio = AddRegistry();
-    world.BeginBatch();
-    GameObject* lidObj = world.CreateObject("Left Lid", &world.CreateObject("Cup")->transform());
-    lidObj->transform().SetLocalPosition({-67, 40, 0});
-    auto* lid = lidObj->AddComponent<LeftLid>();
-    lid->open = 0.5f;
-    lid->close = 0.5f;
-    world.EndBatch();
+    GameObject* lidObj = win->leftLid.get();
+    ASSERT_NE(lidObj, nullptr);
+    auto* lid = lidObj->GetComponent<LeftLid>();
+    ASSERT_NE(lid, nullptr);
+    EXPECT_FLOAT_EQ(lidObj->transform().localPosition().x, -67);
 
     ASSERT_TRUE(RunUntil([&] { return Playing(audio, "lid"); }, 60));
     Silence(audio);

@@ -1,37 +1,36 @@
 #pragma once
-// A small level scene built by hand for the level-play tests: camera with the level controller,
-// screen canvas, scroll view and board with its top marker, goal cup with glass, clock and
-// stars, the controls and the end-of-attempt panel. Positions are world units; the board stands
-// at `boardY` (its top marker `topHeight` above it).
+// Level play on the game's own level scene: the test writes a small level file (or takes a
+// shipped one), and the level scene's builder makes the scene from it in a headless engine,
+// exactly as it makes a "Level<n>" scene: the same file reader, the same builder, the game's
+// materials, cup and wiring. The fixture then finds the parts the tests drive, through what the
+// builder wired. Positions are world units; a level file's positions are board positions (the
+// board's origin stands at world height -10 while its lowest screen is in view).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "engine/audio/Mixer.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRouter.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/EdgeCollider2D.h"
-#include "engine/physics/PhysicsMaterial2D.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/base/Constants.h"
-#include "game/level/hazards/Spyke.h"
+#include "game/level/build/LevelFile.h"
+#include "game/level/build/LevelScene.h"
 #include "game/level/hints/Level.h"
-#include "game/level/play/BallWin.h"
-#include "game/level/play/Common.h"
 #include "game/level/play/Gameplay.h"
 #include "game/level/play/Timer.h"
 #include "game/level/play/Win.h"
@@ -39,187 +38,90 @@
 
 namespace zv::test {
 
-/// What the hand-built level looks like.
+/// A level file from a few numbers. Without more fields it is an empty one-screen board: the
+/// ball drops at x 0 from world height 7.5 straight into the cup at world (0, -7.5).
 struct LevelSpec {
     int level = 7;
+    int screens = 1;
     int allowance = 3;
     int bumpersForTreeStar = 2;
-    /// The board's world height at load (-10: its lowest screen in view).
-    float boardY = -10;
-    /// The top marker above the board's origin: 17.5 one screen, 37.5 two screens.
-    float topHeight = 17.5f;
     float dropX = 0;
-    /// The goal cup's world position with the board at -10.
-    Vec2 cup{0, -7.5f};
-    float gearX = 1.5f;
-    bool left = false, right = false;
+    /// The re-entry choice: "none", "left" or "right".
+    std::string reentry = "none";
+    float reentryX = 0;
+    /// The cup's board position.
+    Vec2 cup{0, 2.5f};
+    /// More of the cup's fields, as JSON: `"lids": true, "lidOpen": 0.5`.
+    std::string cupFields;
+    /// More of the level's fields, as JSON: `"saws": [{"position": [0, 11]}]`.
+    std::string fields;
+
+    std::string Json() const {
+        std::ostringstream j;
+        j.precision(9);
+        j << R"({"level": )" << level << R"(, "screens": )" << screens << R"(, "bumperCount": )"
+          << allowance << R"(, "bumpersForTreeStar": )" << bumpersForTreeStar
+          << R"(, "drop": {"x": )" << dropX << R"(}, "reentry": {"side": ")" << reentry
+          << R"(", "x": )" << reentryX << R"(}, "cup": {"position": [)" << cup.x << ", " << cup.y
+          << "]";
+        if (!cupFields.empty()) j << ", " << cupFields;
+        j << "}";
+        if (!fields.empty()) j << ", " << fields;
+        j << "}";
+        return j.str();
+    }
 };
 
 class LevelPlayFixture : public ::testing::Test {
   protected:
-    static constexpr float kUnit = 96.f;  // canvas units per world unit
+    static constexpr float kUnit = LevelScene::kUnit;  // canvas units per world unit
+    /// The scene the written level file is registered as.
+    static constexpr const char* kScene = "Level Play Test";
 
-    void SetUp() override {
-        Log::SetQuiet(true);
-        world.SetService<Prefs>(&prefs);
+    void SetUp() override { Log::SetQuiet(true); }
+    void TearDown() override {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
     }
 
-    /// Builds the level as a scene builder would: fields first, then every Awake.
+    /// Writes the level file and loads the scene built from it.
     void Build(const LevelSpec& s = {}) {
-        spec = s;
-        world.BeginBatch();
-
-        GameObject* cam = world.CreateObject("Main Camera");
-        cam->SetTag(Constants::MAIN_CAMERA_TAG);
-        cam->AddComponent<Camera>();
-
-        canvasObj = world.CreateObject("Canvas");
-        canvas = canvasObj->AddComponent<Canvas>();
-        Transform* ct = &canvasObj->transform();
-        canvas->FollowCamera();
-
-        scrollObj = world.CreateObject("Scroll View", ct);
-        scrollObj->SetTag(Constants::SCROLL_RECT_TAG);
-        auto* viewRect = scrollObj->AddComponent<RectTransform>();
-        viewRect->SetSizeDelta({Canvas::kWidth, Canvas::kHeight});
-        scrollRect = scrollObj->AddComponent<ScrollRect>();
-        scrollRect->movementType = ScrollRect::MovementType::Unrestricted;
-        scrollRect->inertia = false;
-
-        board = world.CreateObject("Board", &scrollObj->transform());
-        board->SetTag(Constants::SCROLL_CONTAINER_TAG);
-        board->transform().SetPosition({0, s.boardY, 0});
-        scrollRect->SetContent(&board->transform());
-
-        top = world.CreateObject("Top", &board->transform());
-        top->transform().SetLocalPosition({s.dropX * kUnit, s.topHeight * kUnit, 0});
-
-        gear = world.CreateObject("Gear Container", ct);
-        gear->SetTag(Constants::GEAR_CONTAINER_TAG);
-        gear->transform().SetPosition({s.gearX, 5, 0});
-
-        lockBall = world.CreateObject("Lock Ball", ct);
-        lockBall->SetTag(Constants::LOCK_BALL_TAG);
-        lockBall->transform().SetPosition({s.cup.x, s.cup.y + 0.9f + (s.boardY + 10), 0});
-        auto* lockEdge = lockBall->AddComponent<EdgeCollider2D>();
-        lockEdge->SetPoints({{-60, 0}, {60, 0}});
-        lockEdge->SetEnabled(false);
-
-        // Controls.
-        goButton = MakeButton("Go", {4, -9});
-        bumperButton = MakeButton("Bumper Button", {-4, -9});
-        boostButton = MakeButton("Boost Button", {-4, 9});
-        boostButton->SetTag(Constants::BOOST_BUTTON_TAG);
-        fastReplay = MakeButton("Fast Replay", {4, 9});
-        fastReplay->SetTag(Constants::FAST_REPLAY_BUTTON_TAG);
-        GameObject* label = world.CreateObject("Counter", &bumperButton->transform());
-        counter = label->AddComponent<Text>();
-
-        // The end-of-attempt panel, hidden.
-        darkBackground = Hidden("Dark Background");
-        portrait = Hidden("Portrait");
-        replayButton = Hidden("Replay");
-        menuButton = Hidden("Menu");
-        watchVideo = Hidden("Watch Video");
-        winBall = Hidden("Win Ball");
-        winBall->AddComponent<Image>();
-        auto* flight = winBall->AddComponent<BallWin>();
-        flight->portrait = portrait;
-        flight->darkBackground = darkBackground;
-
-        camObj = cam;
-        gameplay = cam->AddComponent<Gameplay>();
-
-        starsObj = world.CreateObject("Win Stars", ct);
-        starsObj->SetActive(false);
-        winStars = starsObj->AddComponent<WinStars>();
-        winStars->levelCount = s.level;
-        winStars->bumpersForTreeStar = s.bumpersForTreeStar;
-        winStars->gameplay = cam;
-
-        GameObject* clock = world.CreateObject("Clock", ct);
-        timer = clock->AddComponent<Timer>();
-        timer->winStars = starsObj;
-        timer->timeText = world.CreateObject("Time", &clock->transform())->AddComponent<Text>();
-        timer->levelText = world.CreateObject("Level", &clock->transform())->AddComponent<Text>();
-
-        // The cup: a U of edges, 1.2 wide and 0.9 deep, its origin at its floor; the glass over it.
-        cup = world.CreateObject("Cup", ct);
-        cup->SetTag(Constants::WIN_TAG);
-        cup->transform().SetPosition({s.cup.x, s.cup.y + (s.boardY + 10), 0});
-        cup->AddComponent<EdgeCollider2D>()->SetPoints({{-85, 90}, {-80, 0}, {80, 0}, {85, 90}});
-        glass = world.CreateObject("Glass", ct);
-        glass->transform().SetPosition(cup->transform().position() + Vec3{0, 0.5f, 0});
-        win = cup->AddComponent<Win>();
-        win->winStars = starsObj;
-        win->timer = clock;
-        win->glass = glass;
-        win->boostButton = boostButton;
-        win->fastReplay = fastReplay;
-        win->scrollContainer = board;
-
-        hints = world.CreateObject("Hints")->AddComponent<Level>();
-
-        bounce = std::make_shared<PhysicsMaterial2D>(0.3f, 0.4f);
-        gameplay->goButton = goButton;
-        gameplay->bumperButton = bumperButton;
-        gameplay->boostButton = boostButton;
-        gameplay->fastReplay = fastReplay;
-        gameplay->text = counter;
-        gameplay->winBall = winBall;
-        gameplay->portrait = portrait;
-        gameplay->darkBackground = darkBackground;
-        gameplay->replayButton = replayButton;
-        gameplay->menuButton = menuButton;
-        gameplay->watchVideo = watchVideo;
-        gameplay->winStars = starsObj;
-        gameplay->lockBall = lockBall;
-        gameplay->win = cup;
-        gameplay->level = hints->gameObject();
-        gameplay->top = top;
-        gameplay->scrollContainer = board;
-        gameplay->scroll = scrollObj;
-        gameplay->canvas = canvas;
-        gameplay->bounce = bounce;
-        gameplay->left = s.left;
-        gameplay->right = s.right;
-
-        auto* common = world.CreateObject("Common")->AddComponent<Common>();
-        common->gameplay = cam;
-        common->bumperCount = s.allowance;
-
-        world.EndBatch();
+        namespace fs = std::filesystem;
+        const std::string json = s.Json();
+        if (folder_.empty()) {
+            static int made = 0;
+            folder_ = fs::temp_directory_path() /
+                      ("zv-levelplay-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+            fs::create_directories(folder_);
+        }
+        std::string error;
+        if (!LevelFile::Parse(json, "the test's level file", &error))
+            throw std::runtime_error(error);
+        const fs::path file = folder_ / "level.json";
+        std::ofstream(file) << json;
+        LevelScene::Register(kScene, file.string());
+        if (!world.LoadSceneNow(kScene)) throw std::runtime_error("the level scene did not load");
+        Find();
+    }
+    /// Loads the shipped level `n`, the scene the game itself opens.
+    void BuildShipped(int n) {
+        if (!world.LoadSceneNow("Level" + std::to_string(n)))
+            throw std::runtime_error("there is no level " + std::to_string(n));
+        Find();
     }
 
-    /// A spike strip of `width` world units at a world position (teeth up), harmless until
-    /// the drop.
-    GameObject* AddSpike(Vec2 at, float width) {
-        GameObject* sp = world.CreateObject("Spike", &canvasObj->transform());
-        sp->SetTag(Constants::SPYKE_TAG);
-        sp->transform().SetPosition(at);
-        sp->AddComponent<Image>();
-        std::vector<Vec2> teeth;
-        const float half = width * kUnit * 0.5f;
-        for (float x = -half; x < half; x += 20)
-            teeth.push_back({x, teeth.size() % 2 ? 29.f : 0.f});
-        teeth.push_back({half, 0});
-        sp->AddComponent<EdgeCollider2D>()->SetPoints(teeth);
-        auto* spyke = sp->AddComponent<Spyke>();
-        spyke->win = cup;
-        spyke->gameplay = camObj;
-        return sp;
-    }
-
-    /// A static ball-sized hazard with the given tag at a world position.
-    GameObject* AddHazard(const std::string& tag, Vec2 at) {
-        GameObject* h = world.CreateObject("Hazard", &canvasObj->transform());
-        h->SetTag(tag);
-        h->transform().SetPosition(at);
-        h->AddComponent<CircleCollider2D>()->SetRadius(40);
-        return h;
+    /// Leaves the board at world height `boardY` as a finished scroll of the player's would:
+    /// after the opening preview, with every part of the level in its place on the board.
+    void ScrollTo(float boardY) {
+        world.Frame();
+        ASSERT_TRUE(RunUntil([&] { return !gameplay->starting; }, 300));
+        Vec3 p = board->transform().position();
+        p.y = boardY;
+        board->transform().SetPosition(p);
     }
 
     GameObject* Ball() const { return world.FindWithTag(Constants::BALL_TAG); }
+    GameObject* Named(const std::string& name) const { return world.FindByName(name); }
     int Count(const std::string& tag) const {
         return static_cast<int>(world.FindGameObjectsWithTag(tag).size());
     }
@@ -248,16 +150,24 @@ class LevelPlayFixture : public ::testing::Test {
     void Press(Vec2 w) { input.PointerDown(Screen(w)); }
     void Move(Vec2 w) { input.PointerMove(Screen(w)); }
     void Release(Vec2 w) { input.PointerUp(Screen(w)); }
+    /// A tap on an object's centre, as a finger would: down, a frame, up, a frame.
+    void Tap(GameObject* obj) {
+        ASSERT_NE(obj, nullptr);
+        const Vec2 at = obj->transform().position().xy();
+        Press(at);
+        world.Frame();
+        Release(at);
+        world.Frame();
+    }
 
-    Prefs prefs;
-    Mixer mixer{false};  // headless: voices play (and stay playing) without a device
-    World world;
-    PhysicsWorld physics{world};
-    InputRouter input{world};
-    LevelSpec spec;
+    Engine engine{EngineOptions{.seed = 11}};
+    World& world = engine.world();
+    Prefs& prefs = engine.prefs();
+    InputRouter& input = engine.input();
 
+    // What the builder made, found through its wiring.
     GameObject *camObj = nullptr, *canvasObj = nullptr, *scrollObj = nullptr, *board = nullptr,
-               *top = nullptr, *gear = nullptr, *lockBall = nullptr, *cup = nullptr,
+               *top = nullptr, *reentry = nullptr, *lockBall = nullptr, *cup = nullptr,
                *glass = nullptr, *starsObj = nullptr;
     GameObject *goButton = nullptr, *bumperButton = nullptr, *boostButton = nullptr,
                *fastReplay = nullptr;
@@ -271,23 +181,51 @@ class LevelPlayFixture : public ::testing::Test {
     Timer* timer = nullptr;
     Win* win = nullptr;
     Level* hints = nullptr;
-    std::shared_ptr<PhysicsMaterial2D> bounce;
 
   private:
-    GameObject* MakeButton(const std::string& name, Vec2 at) {
-        GameObject* b = world.CreateObject(name, &canvasObj->transform());
-        auto* rt = b->AddComponent<RectTransform>();
-        rt->SetSizeDelta({200, 120});
-        b->transform().SetPosition(at);
-        b->AddComponent<Image>();
-        b->AddComponent<Button>();
-        return b;
+    /// A part the builder must have made; without it the test cannot go on.
+    template <class T>
+    static T* Need(T* part, const char* what) {
+        if (!part) throw std::runtime_error(std::string("the level scene has no ") + what);
+        return part;
     }
-    GameObject* Hidden(const std::string& name) {
-        GameObject* o = world.CreateObject(name, &canvasObj->transform());
-        o->SetActive(false);
-        return o;
+    template <class T>
+    static T* Need(const Ref<T>& part, const char* what) {
+        return Need(part.get(), what);
     }
+
+    void Find() {
+        camObj = Need(world.FindWithTag(Constants::MAIN_CAMERA_TAG), "camera");
+        gameplay = Need(camObj->GetComponent<Gameplay>(), "level controller on its camera");
+        canvas = Need(gameplay->canvas, "canvas");
+        canvasObj = canvas->gameObject();
+        scrollObj = Need(gameplay->scroll, "scroll view");
+        scrollRect = Need(scrollObj->GetComponent<ScrollRect>(), "scroll rect");
+        board = Need(gameplay->scrollContainer, "board");
+        top = Need(gameplay->top, "top marker");
+        reentry = Need(world.FindWithTag(Constants::GEAR_CONTAINER_TAG), "re-entry marker");
+        lockBall = Need(gameplay->lockBall, "cup lock");
+        goButton = Need(gameplay->goButton, "Go button");
+        bumperButton = Need(gameplay->bumperButton, "bumper button");
+        boostButton = Need(gameplay->boostButton, "boost button");
+        fastReplay = Need(gameplay->fastReplay, "fast replay button");
+        counter = Need(gameplay->text, "bumper counter");
+        darkBackground = Need(gameplay->darkBackground, "dark background");
+        portrait = Need(gameplay->portrait, "portrait");
+        replayButton = Need(gameplay->replayButton, "replay button");
+        menuButton = Need(gameplay->menuButton, "menu button");
+        watchVideo = Need(gameplay->watchVideo, "watch-video button");
+        winBall = Need(gameplay->winBall, "win picture");
+        starsObj = Need(gameplay->winStars, "result stars");
+        winStars = Need(starsObj->GetComponent<WinStars>(), "star rating");
+        cup = Need(gameplay->win, "cup");
+        win = Need(cup->GetComponent<Win>(), "goal on its cup");
+        glass = Need(win->glass, "glass");
+        timer = Need(Need(win->timer, "clock object")->GetComponent<Timer>(), "clock");
+        hints = Need(Need(gameplay->level, "hint object")->GetComponent<Level>(), "hints");
+    }
+
+    std::filesystem::path folder_;
 };
 
 }  // namespace zv::test

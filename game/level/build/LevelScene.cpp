@@ -678,19 +678,20 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     return true;
 }
 
+void LevelScene::Register(const std::string& scene, const std::string& path) {
+    World::RegisterScene(scene, [path](World& world) {
+        std::optional<LevelData> d = LevelFile::Load(path);
+        if (!d || !Build(world, *d)) {
+            // The file was refused (its line is in the log): show the menu instead.
+            GameObject::Create("Main Camera")->AddComponent<Camera>();
+            world.LoadScene(Constants::MAIN_MENU_SCENE);
+        }
+    });
+}
+
 void LevelScene::RegisterAll() {
-    for (int n : LevelFile::Available()) {
-        World::RegisterScene("Level" + std::to_string(n),
-                             [path = LevelFile::PathFor(n)](World& world) {
-                                 std::optional<LevelData> d = LevelFile::Load(path);
-                                 if (!d || !Build(world, *d)) {
-                                     // The file was refused (its line is in the log): show the menu
-                                     // instead.
-                                     GameObject::Create("Main Camera")->AddComponent<Camera>();
-                                     world.LoadScene(Constants::MAIN_MENU_SCENE);
-                                 }
-                             });
-    }
+    for (int n : LevelFile::Available())
+        Register("Level" + std::to_string(n), LevelFile::PathFor(n));
 }
 
 namespace {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "game/level/build/LevelFile.h"
 
 namespace zv {
@@ -14,6 +16,9 @@ class LevelScene {
     /// Builds the level into `world` (inside a scene load). Returns false, after one log line,
     /// when the level cannot be built; the caller then shows the menu.
     static bool Build(World& world, const LevelData& level);
+    /// Registers the scene `scene` as built from the level file at `path`, read at each load;
+    /// a refused file shows the menu instead.
+    static void Register(const std::string& scene, const std::string& path);
     /// Registers "Level<n>" for every level that has a file.
     static void RegisterAll();
 };
