@@ -76,11 +76,8 @@ failures=$(printf '%s\n' "$resolved" | awk -v users="$INTERNAL_USERS" '
   }
 ')
 
-# ---- game/ layering --------------------------------------------------------------------------
-# The check of game/'s own folders (a folder includes only the folders it stands on) goes
-# here. $resolved holds every include of ours, one "file:line: target" line each (both paths
-# from the repository's root); append its failures to $failures as "file:line: target: why".
-# ---- end of game/ layering -------------------------------------------------------------------
+# game/'s own folders are checked by tools/check_game_layers.sh, in the order game/CMakeLists.txt
+# builds them.
 
 if [ -n "$failures" ]; then
   printf '%s\n' "$failures" >&2
