@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -77,6 +78,7 @@ HttpClient::~HttpClient() {
     auto pending = std::move(pending_);
     pending_.clear();
     failedAtStart_.clear();
+    answered_.clear();
     for (auto& [raw, request] : pending) {
         request->callback_ = nullptr;
         ReleaseTransfer(*request);
@@ -121,6 +123,18 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpRequestOptions options, Callba
     r->maxBody_ = maxBody_;
     r->requestBody_ = std::move(options.body);
     pending_[r.get()] = r;
+
+    if (standIn_) {
+        StandInAnswer a = standIn_(options);
+        r->status_ = a.error.empty() ? a.status : 0;
+        r->error_ = std::move(a.error);
+        if (r->error_.empty()) {
+            r->body_ = a.body.substr(0, maxBody_);
+            r->responseHeaders_ = std::move(a.headers);
+        }
+        answered_.push_back(r);
+        return r;
+    }
 
     CURL* e = multi_ ? curl_easy_init() : nullptr;
     if (!e) {
@@ -208,6 +222,13 @@ void HttpClient::Step() {
         r->client_ = nullptr;
         r->Finish(false, r->error_);
     }
+    for (auto& r : answered_) {
+        pending_.erase(r.get());
+        r->client_ = nullptr;
+        r->Finish(r->error_.empty(), r->error_);
+        finished.push_back(std::move(r));
+    }
+    answered_.clear();
 
     int running = 0;
     curl_multi_perform(multi_, &running);
@@ -239,10 +260,19 @@ void HttpClient::Step() {
     }
 
     // Callbacks run last, when the client's books are straight: they may start or cancel requests.
+    // They read answers from outside; one that throws all the same must not take the frame loop
+    // (and the game) down with it, nor keep the other answers of this step from their callers.
     for (auto& r : finished) {
         HttpCallback cb = std::move(r->callback_);
         r->callback_ = nullptr;
-        if (cb) cb(*r);
+        if (!cb) continue;
+        try {
+            cb(*r);
+        } catch (const std::exception& e) {
+            Log::Print("http: " + r->what_ + ": the answer's handler failed: " + e.what());
+        } catch (...) {
+            Log::Print("http: " + r->what_ + ": the answer's handler failed");
+        }
     }
 }
 
@@ -253,6 +283,7 @@ void HttpClient::Drop(HttpRequest& request) {
         pending_.erase(it);
     }
     std::erase_if(failedAtStart_, [&](const auto& r) { return r.get() == &request; });
+    std::erase_if(answered_, [&](const auto& r) { return r.get() == &request; });
     ReleaseTransfer(request);
     request.client_ = nullptr;
     if (!request.done_) request.Finish(false, "cancelled");

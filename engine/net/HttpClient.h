@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,7 +43,8 @@ class HttpClient {
     std::shared_ptr<HttpRequest> Send(HttpRequestOptions options, Callback cb = nullptr);
 
     /// Advances every transfer and delivers the callbacks of those that finished. Callbacks may
-    /// start or cancel requests; a Step called from inside a callback does nothing.
+    /// start or cancel requests; a Step called from inside a callback does nothing. A callback
+    /// that throws logs one line and the exception goes no further.
     void Step();
 
     /// Timeouts for requests that do not set their own (defaults 5 s connect, 15 s total).
@@ -52,6 +54,21 @@ class HttpClient {
 
     /// Requests started and not yet finished.
     size_t Pending() const { return pending_.size(); }
+
+    /// An answer made up by a stand-in instead of the network (see SetStandIn).
+    struct StandInAnswer {
+        long status = 200;
+        std::string body;
+        Headers headers;
+        /// A transport failure ("timeout") instead of an answer, when not empty.
+        std::string error;
+    };
+    using StandIn = std::function<StandInAnswer(const HttpRequestOptions& request)>;
+    /// Answers every request started afterwards from `standIn` instead of sending it: the
+    /// answer is delivered in the next Step, as a network's would be. For fuzzers that drive the
+    /// real clients with answers made from their input, far faster than any server. An empty
+    /// stand-in sends requests again.
+    void SetStandIn(StandIn standIn) { standIn_ = std::move(standIn); }
 
   private:
     friend class HttpRequest;
@@ -68,6 +85,9 @@ class HttpClient {
     std::unordered_map<HttpRequest*, std::shared_ptr<HttpRequest>> pending_;
     // Requests that failed before reaching the transport; Step reports them.
     std::vector<std::shared_ptr<HttpRequest>> failedAtStart_;
+    StandIn standIn_;
+    // Requests answered by the stand-in, delivered at the next Step.
+    std::vector<std::shared_ptr<HttpRequest>> answered_;
 };
 
 }  // namespace zv

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <ctime>
+
+#include <curl/curl.h>
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
@@ -24,6 +29,24 @@ std::string HttpRequest::header(std::string_view name) const {
         if (SameName(n, name)) return v;
     }
     return {};
+}
+
+std::optional<double> RetryAfterSeconds(const HttpRequest& answer, double maxSeconds) {
+    const std::string value = answer.header("Retry-After");
+    if (value.empty()) return std::nullopt;
+    double seconds = 0;
+    if (std::isdigit(static_cast<unsigned char>(value[0]))) {
+        uint64_t n = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (end != value.data() + value.size()) return std::nullopt;
+        // A number too large to read is at least the longest wait there is.
+        seconds = ec == std::errc() ? static_cast<double>(n) : maxSeconds;
+    } else {
+        const time_t when = curl_getdate(value.c_str(), nullptr);
+        if (when == -1) return std::nullopt;
+        seconds = std::difftime(when, std::time(nullptr));
+    }
+    return std::clamp(seconds, 0.0, std::max(0.0, maxSeconds));
 }
 
 void HttpRequest::Cancel() {

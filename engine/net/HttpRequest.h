@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,6 +83,11 @@ class HttpRequest {
     std::string error_;
     HttpHeaders responseHeaders_;
 };
+
+/// The wait that an answer's Retry-After header asks for, in seconds from now: either of its
+/// forms (whole seconds, or an HTTP date), at most `maxSeconds`. None when the header is absent
+/// or cannot be read.
+std::optional<double> RetryAfterSeconds(const HttpRequest& answer, double maxSeconds);
 
 /// A predicate for routines waiting on a request: ready when it is done, or when there is none.
 inline bool IsReady(const std::shared_ptr<HttpRequest>& r) {

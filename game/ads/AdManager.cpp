@@ -1,5 +1,7 @@
 #include "game/ads/AdManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/app/Settings.h"
@@ -8,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
 #include "game/base/GameEvents.h"
+#include "platform/ads/AdNetwork.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/ads/RewardBasedVideoAd.h"
@@ -121,16 +124,63 @@ Routine AdManager::CheckInternetConnection(std::function<void(bool)> callback) {
         request = client->Send(std::move(o));
     }
     co_await request;
-    const bool connected = request && request->ok();
+    bool connected = request && request->ok();
+    // An error status (a server failing, throttling, or a portal redirecting elsewhere) is no
+    // sign that the services can be reached.
+    if (connected && (request->status() < 200 || request->status() >= 300)) {
+        Log::Print("the connectivity probe was answered HTTP " + std::to_string(request->status()) +
+                   ": counted as no connection");
+        connected = false;
+    }
     if (callback) callback(connected);
 }
 
-void AdManager::HandleRewardBasedVideoLoaded(const void*, const AdEventArgs&) {}
+double AdManager::RetryDelay(int failures, double retryAfter) {
+    // The first failure is tried again at once; from the second on the wait doubles.
+    double delay = 0;
+    if (failures >= 2) delay = std::ldexp(1.0, std::min(failures - 1, 30));
+    delay = std::min(delay, kMaxRetryDelay);
+    return std::max(delay, std::clamp(retryAfter, 0.0, AdNetwork::kMaxRetryAfter));
+}
 
-void AdManager::HandleRewardBasedVideoFailedToLoad(const void*, const AdEventArgs&) {
-    StartRoutine(CheckInternetConnection([self = Ref<AdManager>(this)](bool connected) {
-        if (self && connected) self->RequestRewardBasedVideo();
+void AdManager::RetryAfterFailure(bool banner, double retryAfter) {
+    int& failures = banner ? bannerFailures_ : videoFailures_;
+    ++failures;
+    const int count = failures;
+    StartRoutine(CheckInternetConnection([self = Ref<AdManager>(this), banner, count,
+                                          retryAfter](bool connected) {
+        if (!self || !connected) return;
+        const double delay = RetryDelay(count, retryAfter);
+        if (delay <= 0) {
+            self->Retry(banner);
+            return;
+        }
+        Log::Print(std::string(banner ? "the banner" : "the rewarded video") + " failed to load " +
+                   std::to_string(count) + (count == 1 ? " time" : " times in a row") +
+                   ", next try in " + std::to_string(static_cast<long>(std::ceil(delay))) + " s");
+        self->StartRoutine(self->RetryLater(banner, delay));
     }));
+}
+
+Routine AdManager::RetryLater(bool banner, double delay) {
+    co_await WaitForSecondsRealtime(static_cast<float>(delay));
+    Retry(banner);
+}
+
+void AdManager::Retry(bool banner) {
+    if (banner) {
+        if (!bannerShown_) RequestBanner();
+    } else if (!IsRewardedVideoLoaded()) {
+        RequestRewardBasedVideo();
+    }
+}
+
+void AdManager::HandleRewardBasedVideoLoaded(const void*, const AdEventArgs&) {
+    videoFailures_ = 0;
+}
+
+void AdManager::HandleRewardBasedVideoFailedToLoad(const void*, const AdEventArgs& args) {
+    RetryAfterFailure(false, args.retryAfterSeconds);
 }
 
 void AdManager::HandleRewardBasedVideoOpened(const void*, const AdEventArgs&) {}
@@ -151,13 +201,12 @@ void AdManager::HandleRewardBasedVideoCompleted(const void*, const AdEventArgs&)
 
 void AdManager::HandleAdLoaded(const void*, const AdEventArgs&) {
     bannerShown_ = true;
+    bannerFailures_ = 0;
     Log::Print("HandleAdLoaded event received");
 }
 
-void AdManager::HandleAdFailedToLoad(const void*, const AdEventArgs&) {
-    StartRoutine(CheckInternetConnection([self = Ref<AdManager>(this)](bool connected) {
-        if (self && connected) self->RequestBanner();
-    }));
+void AdManager::HandleAdFailedToLoad(const void*, const AdEventArgs& args) {
+    RetryAfterFailure(true, args.retryAfterSeconds);
 }
 
 void AdManager::HandleAdOpened(const void*, const AdEventArgs&) {

@@ -35,14 +35,22 @@ class AdManager : public Behaviour {
     /// the rewarded video if one is loaded.
     void ShowRewardBasedVideo();
 
+    /// The longest wait between two loads of a failing advert, in seconds.
+    static constexpr double kMaxRetryDelay = 300;
+    /// The wait before loading an advert again after `failures` failed loads in a row: none
+    /// after the first, then 2, 4, 8 ... seconds up to kMaxRetryDelay; at least `retryAfter`
+    /// (what the network asked for, up to its own cap).
+    static double RetryDelay(int failures, double retryAfter);
+
     /// Whether a rewarded video is loaded and ready to show.
     bool IsRewardedVideoLoaded() const;
     /// Whether a banner is loaded, and so on the screen.
     bool bannerShown() const { return bannerShown_; }
 
     /// The connectivity probe: one GET to "net.probe_url" that may take "net.probe_timeout"
-    /// seconds, then `callback(true)` when it finished without a transport error, else
-    /// `callback(false)`; with no "net.probe_url" set it answers false and sends nothing.
+    /// seconds, then `callback(true)` when it was answered with a 2xx status, else
+    /// `callback(false)` (a transport error, or an HTTP error status, with a line); with no
+    /// "net.probe_url" set it answers false and sends nothing.
     /// Start it on the caller's own object: it calls back exactly once, or
     /// never when that object is gone first.
     Routine CheckInternetConnection(std::function<void(bool)> callback);
@@ -69,8 +77,15 @@ class AdManager : public Behaviour {
     ~AdManager() override;
 
   private:
+    // After a failed load: the probe, then, when connected, the advert again after its wait.
+    void RetryAfterFailure(bool banner, double retryAfter);
+    Routine RetryLater(bool banner, double delay);
+    void Retry(bool banner);
+
     std::unique_ptr<BannerView> bannerView;
     bool bannerShown_ = false;
+    // Failed loads in a row of each advert; a load that succeeds starts over.
+    int bannerFailures_ = 0, videoFailures_ = 0;
 };
 
 }  // namespace zv

@@ -137,11 +137,9 @@ void MainMenu::OpenLeaderboard() {
         if (board) board->ShowLeaderboard(levelNumber);
         return;
     }
-    AdManager* ads = AdManager::instance.get();
-    if (!ads) return;
     Ref<MainMenu> self = this;
     const int level = levelNumber;
-    StartRoutine(ads->CheckInternetConnection([self, level](bool connected) {
+    auto answer = [self, level](bool connected) {
         if (!self) return;
         if (connected) {
             if (AwsManager* aws = AwsManager::instance.get())
@@ -149,7 +147,11 @@ void MainMenu::OpenLeaderboard() {
         } else if (Leaderboard* lb = Leaderboard::instance.get()) {
             lb->ShowInternetMessage();
         }
-    }));
+    };
+    if (AdManager* ads = AdManager::instance.get())
+        StartRoutine(ads->CheckInternetConnection(answer));
+    else
+        answer(false);  // no probe in this run: nothing can be fetched, and the window must go
 }
 
 void MainMenu::OpenDailyReward() {

@@ -4,8 +4,6 @@
 #include <ctime>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/Animator.h"
 #include "engine/app/Settings.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +19,7 @@
 #include "platform/aws/CognitoDataset.h"
 #include "platform/aws/CognitoSyncClient.h"
 #include "platform/aws/DynamoDbClient.h"
+#include "platform/json/JsonFields.h"
 #include "platform/social/FacebookSdk.h"
 
 #ifndef ZORVANE_VERSION
@@ -96,6 +95,9 @@ void AwsManager::Awake() {
     facebook_->SetCodeHandler([this](const FacebookDeviceCode& code) { ShowLoginCode(code); });
     table_.showLeaderboard = [](int level) {
         if (Leaderboard* board = Leaderboard::instance.get()) board->ShowLeaderboard(level);
+    };
+    table_.leaderboardFailed = [] {
+        if (Leaderboard* board = Leaderboard::instance.get()) board->ShowInternetMessage();
     };
     table_.hideLeaderboard = [] {
         if (Leaderboard* board = Leaderboard::instance.get()) board->HideLeaderboard();
@@ -198,13 +200,9 @@ void AwsManager::GetFacebookInfo(const FacebookGraphResult& result) {
         return;
     }
     // A player may refuse the e-mail permission: a missing entry is an empty text.
-    auto text = [&](const char* key) {
-        auto it = result.resultDictionary.find(key);
-        return it != result.resultDictionary.end() && it->is_string() ? it->get<std::string>()
-                                                                      : std::string();
-    };
-    fbName = text("name");
-    fbEmail = text("email");
+    JsonFields profile(result.resultDictionary, "Facebook profile");
+    fbName = profile.String("name").value_or("");
+    fbEmail = profile.String("email").value_or("");
     fbToken = token->tokenString;
     fbId = token->userId;
     CognitoInit();
@@ -219,19 +217,13 @@ void AwsManager::GetFriendsPlayingThisGame() {
             Log::Print("error retriviing facebook friends");
             return;
         }
-        nlohmann::json answer = nlohmann::json::parse(r.rawResult, nullptr, false);
-        // Filled anew at each sign-in, so a second sign-in in one run lists nobody twice.
+        // Filled anew at each sign-in, so a second sign-in in one run lists nobody twice. Only
+        // Facebook user ids are kept: anything else is skipped with a line.
         friendsIds.clear();
-        if (answer.is_object() && answer.contains("data") && answer["data"].is_array()) {
-            for (const nlohmann::json& friendEntry : answer["data"]) {
-                if (!friendEntry.is_object() || !friendEntry.contains("id")) continue;
-                const nlohmann::json& id = friendEntry["id"];
-                if (id.is_string())
-                    friendsIds.push_back(id.get<std::string>());
-                else if (id.is_number_integer())
-                    friendsIds.push_back(std::to_string(id.get<long long>()));
-            }
-        }
+        JsonFields answer(r.resultDictionary, "Facebook friends");
+        for (const JsonFields& friendEntry : answer.Objects("data"))
+            if (auto id = FacebookSdk::ReadUserId(friendEntry, "id", JsonFields::Required))
+                friendsIds.push_back(*id);
         friendsIds.push_back(fbId);
         Log::Print("got fb friends");
     });

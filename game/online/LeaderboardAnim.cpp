@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/online/AwsManager.h"
 #include "game/online/Leaderboard.h"
+#include "platform/json/JsonFields.h"
 #include "platform/social/FacebookGraphResult.h"
 #include "platform/social/FacebookSdk.h"
 
@@ -313,6 +314,12 @@ void LeaderboardAnim::GetPictureUrl(bool friends, const std::string& id, int pla
     Log::Print("geting picture");
     AwsManager* aws = AwsManager::instance.get();
     if (!aws) return;
+    // The id goes into a Graph path: anything but a user id could name another path and query,
+    // sent with the player's token.
+    if (!FacebookSdk::IsUserId(id)) {
+        Log::Print("Leaderboard: a row whose id is not a Facebook user id gets no picture");
+        return;
+    }
     Ref<LeaderboardAnim> self = this;
     const unsigned generation = generation_;
     aws->facebook().Api(
@@ -323,16 +330,12 @@ void LeaderboardAnim::GetPictureUrl(bool friends, const std::string& id, int pla
             if (!anim || anim->generation_ != generation) return;
             if (!result.error.empty()) return;
             Log::Print("got picture");
-            const nlohmann::json& dict = result.resultDictionary;
-            auto data = dict.find("data");
-            if (data == dict.end() || !data->is_object() || !data->contains("url") ||
-                !(*data)["url"].is_string()) {
-                Log::Print("Leaderboard: a picture answer without data.url is ignored");
-                return;
-            }
-            std::string url = (*data)["url"].get<std::string>();
-            anim->StartRoutine(friends ? anim->FetchFriendProfilePicture(std::move(url), place)
-                                       : anim->FetchGlobalProfilePicture(std::move(url), place));
+            std::optional<std::string> url = JsonFields(result.resultDictionary, "Facebook picture")
+                                                 .Object("data", JsonFields::Required)
+                                                 .String("url", JsonFields::Required);
+            if (!url) return;
+            anim->StartRoutine(friends ? anim->FetchFriendProfilePicture(std::move(*url), place)
+                                       : anim->FetchGlobalProfilePicture(std::move(*url), place));
         });
 }
 
@@ -357,7 +360,13 @@ Routine LeaderboardAnim::FetchProfilePicture(bool friends, std::string url, int 
             (request->ok() ? "HTTP " + std::to_string(request->status()) : request->error()) + ")");
         co_return;
     }
-    std::optional<DecodedImage> decoded = DecodeImage(request->body());
+    // Decoded on the worker thread: a large picture costs the frames nothing. The routine ends
+    // with this table, and a decode that nobody waits for any more is dropped.
+    std::shared_ptr<ImageDecodeJob> job = ImageDecodeJob::Start(request->body());
+    request.reset();
+    co_await job;
+    if (generation != generation_) co_return;
+    std::optional<DecodedImage> decoded = job->Take();
     if (!decoded) co_return;
     std::shared_ptr<Sprite> sprite =
         Sprite::FromPixels(decoded->rgba, decoded->width, decoded->height,

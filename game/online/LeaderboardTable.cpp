@@ -1,12 +1,14 @@
 #include "game/online/LeaderboardTable.h"
 
-#include <charconv>
+#include <climits>
 #include <optional>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "game/base/Constants.h"
 #include "game/base/GamePrefs.h"
+#include "platform/json/JsonFields.h"
+#include "platform/social/FacebookSdk.h"
 
 namespace zv {
 
@@ -30,27 +32,34 @@ json Key(int level, const json& time) {
             {Constants::TIME_ATTRIBUTE_ID, time}};
 }
 
+// The items of a Scan or Query answer that are objects (others are skipped with a line).
+std::vector<JsonFields> ItemsOf(const DynamoDbResult& r) {
+    return JsonFields(r.body, "leaderboard table answer").Objects("Items");
+}
+
 // An item's "Time" as an int; a missing or malformed value logs a line and yields nothing.
-std::optional<int> TimeOf(const json& item) {
-    auto t = item.find(Constants::TIME_ATTRIBUTE_ID);
-    if (t != item.end() && t->is_object() && t->contains("N") && (*t)["N"].is_string()) {
-        const std::string& text = (*t)["N"].get_ref<const std::string&>();
-        int value = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec == std::errc() && end == text.data() + text.size()) return value;
-    }
-    Log::Print("leaderboard item with a bad Time: " + item.dump());
-    return std::nullopt;
+std::optional<int> TimeOf(const JsonFields& item) {
+    std::optional<int64_t> t = item.Object(Constants::TIME_ATTRIBUTE_ID, JsonFields::Required)
+                                   .Integer("N", 0, INT32_MAX, JsonFields::Required);
+    if (!t) return std::nullopt;
+    return static_cast<int>(*t);
 }
 
 // An item's "UserIds" in the order returned; empty when missing or malformed.
-std::vector<std::string> IdsOf(const json& item) {
-    std::vector<std::string> ids;
-    auto u = item.find(Constants::USER_IDS_ATTRIBUTE_ID);
-    if (u == item.end() || !u->is_object() || !u->contains("SS") || !(*u)["SS"].is_array())
-        return ids;
-    for (const json& id : (*u)["SS"])
-        if (id.is_string()) ids.push_back(id.get<std::string>());
+std::vector<std::string> IdsOf(const JsonFields& item) {
+    return item.Object(Constants::USER_IDS_ATTRIBUTE_ID).Strings("SS");
+}
+
+// The ids of an item that are Facebook user ids: only those are shown (their pictures are
+// asked for by id), anything else is skipped with a line.
+std::vector<std::string> UserIdsOf(const JsonFields& item) {
+    std::vector<std::string> ids = IdsOf(item);
+    const size_t before = ids.size();
+    std::erase_if(ids, [](const std::string& id) { return !FacebookSdk::IsUserId(id); });
+    if (ids.size() != before)
+        item.Reject(Constants::USER_IDS_ATTRIBUTE_ID,
+                    "holds " + std::to_string(before - ids.size()) +
+                        " id(s) that are not Facebook user ids, skipped");
     return ids;
 }
 
@@ -142,16 +151,15 @@ void LeaderboardTable::MoveTime(int level, int time, int attempt) {
             AddTimeToTable(level, time);
             return;
         }
-        const json& item = r.Items().front();
-        auto oldTime = item.find(Constants::TIME_ATTRIBUTE_ID);
-        if (oldTime == item.end()) {
-            Log::Print("leaderboard item without a Time: " + item.dump());
-            return;
-        }
-        json key = Key(level, *oldTime);
+        std::vector<JsonFields> items = ItemsOf(r);
+        if (items.empty()) return;  // none of them an item: skipped with a line
+        const JsonFields& item = items.front();
+        std::optional<int> oldTime = TimeOf(item);
+        if (!oldTime) return;
+        json key = Key(level, N(*oldTime));
         bool remove = false;
         std::vector<std::string> ids;
-        for (auto it = item.begin(); it != item.end(); ++it) {
+        for (auto it = item.json().begin(); it != item.json().end(); ++it) {
             Log::Print("found kvp");
             if (it.key() != Constants::USER_IDS_ATTRIBUTE_ID) continue;
             ids = IdsOf(item);
@@ -162,9 +170,10 @@ void LeaderboardTable::MoveTime(int level, int time, int attempt) {
                 Log::Print("updating time");
             }
         }
-        json oldIds = item.value(Constants::USER_IDS_ATTRIBUTE_ID, json::object());
+        // The condition of the write that follows: the set as it was read.
+        json oldIds = {{"SS", ids}};
         if (ids.empty()) {
-            Log::Print("leaderboard item without ids: " + item.dump());
+            item.Reject(Constants::USER_IDS_ATTRIBUTE_ID, "holds no ids");
         } else if (remove) {
             DeleteItemFromTable(level, time, key, oldIds, attempt);
         } else {
@@ -234,8 +243,8 @@ void LeaderboardTable::ScanTable(int level) {
         // window's dark background would otherwise stay over the game.
         if (!r.ok) {
             Log::Print(r.message);
-        } else if (!r.Items().empty()) {
-            if (auto t = TimeOf(r.Items().front()))
+        } else if (std::vector<JsonFields> items = ItemsOf(r); !items.empty()) {
+            if (auto t = TimeOf(items.front()))
                 GamePrefs::SetInt("Level" + std::to_string(level) + "Time", *t);
         }
         if (level + 1 == unlockedL) {
@@ -250,18 +259,23 @@ void LeaderboardTable::ScanTable(int level) {
 // ---- reading the leaderboards ----
 
 void LeaderboardTable::GetGlobalLeaderboard(int level) {
-    if (!Ready()) return;
+    if (!Ready()) {
+        // Nobody is signed in: the window shows what it has, its sign-in row among it.
+        if (showLeaderboard) showLeaderboard(level);
+        return;
+    }
     client_->Query(Table(), {{Constants::LEVEL_ATTRIBUTE_ID, "EQ", S(std::to_string(level))}}, 50,
                    [this, level](const DynamoDbResult& r) {
                        if (!r.ok) {
                            Log::Print(r.message);
+                           if (leaderboardFailed) leaderboardFailed();
                            return;
                        }
                        Log::Print(std::to_string(r.Items().size()));
-                       for (const json& item : r.Items()) {
+                       for (const JsonFields& item : ItemsOf(r)) {
                            auto t = TimeOf(item);
                            if (!t) continue;
-                           for (const std::string& id : IdsOf(item))
+                           for (const std::string& id : UserIdsOf(item))
                                globalData.emplace_back(id, *t);
                        }
                        Log::Print("show leaderboard");
@@ -270,25 +284,35 @@ void LeaderboardTable::GetGlobalLeaderboard(int level) {
 }
 
 Routine LeaderboardTable::GetFriendsLeaderboard(int level) {
-    if (!Ready()) co_return;
-    // The answer may come after this routine has ended (its object destroyed): the flag outlives
-    // it.
+    if (!Ready()) {
+        if (showLeaderboard) showLeaderboard(level);
+        co_return;
+    }
+    if (friendsIds.empty()) {
+        // The friends' list never came (its request failed): the global leaderboard alone.
+        GetGlobalLeaderboard(level);
+        co_return;
+    }
+    // The answer may come after this routine has ended (its object destroyed): the flags
+    // outlive it.
     auto finished = std::make_shared<bool>(false);
+    auto failed = std::make_shared<bool>(false);
     const int last = static_cast<int>(friendsIds.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         *finished = false;
         std::string id = friendsIds[i];
-        ScanOwnItem(id, level, [this, finished, id](const DynamoDbResult& r) {
+        ScanOwnItem(id, level, [this, finished, failed, id](const DynamoDbResult& r) {
             if (!r.ok) {
-                // This friend is skipped; the others and the window still follow.
                 Log::Print(r.message);
+                *failed = true;
                 *finished = true;
                 return;
             }
-            Log::Print(std::to_string(r.Items().size()));
-            if (!r.Items().empty()) {
-                const json& item = r.Items().front();
-                for (auto it = item.begin(); it != item.end(); ++it) {
+            std::vector<JsonFields> items = ItemsOf(r);
+            Log::Print(std::to_string(items.size()));
+            if (!items.empty()) {
+                const JsonFields& item = items.front();
+                for (auto it = item.json().begin(); it != item.json().end(); ++it) {
                     Log::Print("found kvp");
                     if (it.key() != Constants::TIME_ATTRIBUTE_ID) continue;
                     Log::Print("found time attribute");
@@ -304,6 +328,12 @@ Routine LeaderboardTable::GetFriendsLeaderboard(int level) {
         const bool* done = finished.get();
         WaitUntil scanAnswered([done] { return *done; });
         co_await scanAnswered;
+        if (*failed) {
+            // The table cannot be read now: the rest would fail the same way, one timeout after
+            // another, while the window waits. The player is told at once instead.
+            if (leaderboardFailed) leaderboardFailed();
+            co_return;
+        }
         if (i == last) GetGlobalLeaderboard(level);
         Log::Print(std::to_string(i) + "    " + std::to_string(last));
     }
@@ -321,11 +351,11 @@ void LeaderboardTable::CheckGameVersion(const std::string& appVersion,
                           Log::Print(r.message);
                           return;
                       }
-                      if (!r.Items().empty()) {
-                          const json& item = r.Items().front();
-                          auto v = item.find("Version");
-                          if (v != item.end() && v->is_object() && v->contains("S") &&
-                              (*v)["S"] != appVersion) {
+                      std::vector<JsonFields> items = ItemsOf(r);
+                      if (!items.empty()) {
+                          std::optional<std::string> published =
+                              items.front().Object("Version").String("S");
+                          if (published && *published != appVersion) {
                               Log::Print("version not equal");
                               if (differs) differs();
                           }

@@ -47,6 +47,9 @@ class LeaderboardTable {
 
     /// Shows the window of a level once both lists are filled.
     std::function<void(int level)> showLeaderboard;
+    /// Tells the player that the leaderboard could not be read (a request failed), which also
+    /// takes the waiting window down.
+    std::function<void()> leaderboardFailed;
     /// Takes away the window's dark background and loading animation.
     std::function<void()> hideLeaderboard;
     /// Reloads the game after the last restore.
@@ -60,9 +63,12 @@ class LeaderboardTable {
     /// level unlockedL - 1 then hides the window and reloads the game.
     void ScanTable(int level);
     /// Fills friendsData one friend at a time, then asks for the global leaderboard. Run it on
-    /// the caller's object.
+    /// the caller's object. Every way ends in showLeaderboard or leaderboardFailed: without a
+    /// client (nobody signed in) the window is shown at once, and the first failed request ends
+    /// the fetch.
     Routine GetFriendsLeaderboard(int level);
-    /// Fills globalData with the 50 fastest distinct times, then shows the window.
+    /// Fills globalData with the 50 fastest distinct times, then shows the window; a failure
+    /// calls leaderboardFailed instead. Ids that are not Facebook user ids are skipped.
     void GetGlobalLeaderboard(int level);
     /// Reads the version item and compares it with `appVersion`. `differs` is called when they
     /// differ, `checked` once an answer arrived (not after a failure).

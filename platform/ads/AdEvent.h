@@ -10,6 +10,9 @@ struct AdEventArgs {
     std::string message;
     std::string rewardType;
     double rewardAmount = 0;
+    /// After a failed load: how long the advert network asked to be left alone (its
+    /// Retry-After), in seconds; 0 when it asked nothing.
+    double retryAfterSeconds = 0;
 };
 
 /// One advert event. Handlers are called in the order they subscribed, always on the game's

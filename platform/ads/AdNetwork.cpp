@@ -28,7 +28,8 @@ void AdNetwork::Restart() {
     g_failed[0] = g_failed[1] = 0;
 }
 
-Routine AdNetwork::Load(Format format, std::function<void(const std::string& error)> done) {
+Routine AdNetwork::Load(Format format,
+                        std::function<void(const std::string& error, double retryAfter)> done) {
     const Settings& s = Settings::Get();
     std::shared_ptr<HttpRequest> request;
     CancelOnExit guard{&request};
@@ -47,9 +48,11 @@ Routine AdNetwork::Load(Format format, std::function<void(const std::string& err
     if (latency > 0) co_await WaitForSecondsRealtime(latency);
 
     std::string error;
+    double retryAfter = 0;
     int& failed = g_failed[format == Format::Banner ? 0 : 1];
-    if (!request || !request->ok() || request->status() >= 400) {
+    if (!request || !request->ok() || request->status() < 200 || request->status() >= 300) {
         error = "Network Error";
+        if (request) retryAfter = RetryAfterSeconds(*request, kMaxRetryAfter).value_or(0);
     } else if (failed < s.Int("ads.failed_loads")) {
         ++failed;
         error = "Internal error";
@@ -58,7 +61,7 @@ Routine AdNetwork::Load(Format format, std::function<void(const std::string& err
         if (fill < 1 && std::uniform_real_distribution<double>(0, 1)(g_fill) >= fill)
             error = "No fill";
     }
-    if (done) done(error);
+    if (done) done(error, retryAfter);
 }
 
 }  // namespace zv

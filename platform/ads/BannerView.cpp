@@ -63,13 +63,13 @@ void BannerView::Build() {
 void BannerView::LoadAd(const AdRequest& /*request*/) {
     if (destroyed_ || !host_) return;
     host_->StopAllRoutines();
-    host_->StartRoutine(
-        AdNetwork::Load(AdNetwork::Format::Banner, [this](const std::string& error) {
+    host_->StartRoutine(AdNetwork::Load(
+        AdNetwork::Format::Banner, [this](const std::string& error, double retryAfter) {
             if (error.empty()) {
                 if (picture_) picture_->SetActive(true);
                 OnAdLoaded.Raise(this);
             } else {
-                OnAdFailedToLoad.Raise(this, {error, "", 0});
+                OnAdFailedToLoad.Raise(this, {error, "", 0, retryAfter});
             }
         }));
 }

@@ -70,14 +70,14 @@ void RewardBasedVideoAd::LoadAd(const AdRequest& /*request*/, const std::string&
     if (!host || state_ == State::Showing) return;
     host->StopAllRoutines();
     state_ = State::Loading;
-    host->StartRoutine(
-        AdNetwork::Load(AdNetwork::Format::RewardedVideo, [this](const std::string& error) {
+    host->StartRoutine(AdNetwork::Load(
+        AdNetwork::Format::RewardedVideo, [this](const std::string& error, double retryAfter) {
             if (error.empty()) {
                 state_ = State::Loaded;
                 OnAdLoaded.Raise(this);
             } else {
                 state_ = State::Empty;
-                OnAdFailedToLoad.Raise(this, {error, "", 0});
+                OnAdFailedToLoad.Raise(this, {error, "", 0, retryAfter});
             }
         }));
 }

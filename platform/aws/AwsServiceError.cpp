@@ -1,6 +1,6 @@
 #include "platform/aws/AwsServiceError.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/json/JsonFields.h"
 
 namespace zv {
 
@@ -12,9 +12,9 @@ std::string Clean(std::string name) {
     return name;
 }
 
-std::string Text(const nlohmann::json& j, const char* a, const char* b) {
+std::string Text(const JsonFields& answer, const char* a, const char* b) {
     for (const char* key : {a, b})
-        if (j.contains(key) && j[key].is_string()) return j[key].get<std::string>();
+        if (auto text = answer.String(key)) return *text;
     return "";
 }
 
@@ -23,12 +23,13 @@ std::string Text(const nlohmann::json& j, const char* a, const char* b) {
 AwsServiceError AwsServiceError::Parse(long status, const std::string& errorTypeHeader,
                                        const std::string& body) {
     AwsServiceError e;
-    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json json = JsonFields::Parse(body);
+    JsonFields answer(json, "AWS error answer");
     if (!errorTypeHeader.empty()) e.name = Clean(errorTypeHeader);
-    if (json.is_object()) {
-        if (e.name.empty()) e.name = Clean(Text(json, "code", "Code"));
-        if (e.name.empty()) e.name = Clean(Text(json, "__type", "__type"));
-        e.message = Text(json, "message", "Message");
+    if (answer.IsObject()) {
+        if (e.name.empty()) e.name = Clean(Text(answer, "code", "Code"));
+        if (e.name.empty()) e.name = Clean(answer.String("__type").value_or(""));
+        e.message = Text(answer, "message", "Message");
     }
     if (e.message.empty())
         e.message = "the service answered HTTP " + std::to_string(status) +

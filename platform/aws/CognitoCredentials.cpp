@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "platform/aws/AwsServiceError.h"
+#include "platform/json/JsonFields.h"
 
 namespace zv {
 
@@ -143,10 +144,12 @@ void CognitoCredentials::FetchId() {
          [this](long status, const std::string& text, const std::string& type,
                 const std::string& transport) {
              // Some stand-ins answer with another content type; the body decides.
-             nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-             if (transport.empty() && status == 200 && j.is_object() && j.contains("IdentityId") &&
-                 j["IdentityId"].is_string()) {
-                 identityId_ = j["IdentityId"].get<std::string>();
+             nlohmann::json j = JsonFields::Parse(text);
+             std::optional<std::string> id;
+             if (transport.empty() && status == 200 && j.is_object())
+                 id = JsonFields(j, "Cognito GetId").String("IdentityId", JsonFields::Required);
+             if (id && !id->empty()) {
+                 identityId_ = *id;
                  FetchCredentials();
                  return;
              }
@@ -163,28 +166,31 @@ void CognitoCredentials::FetchCredentials() {
     Call("GetCredentialsForIdentity", body,
          [this](long status, const std::string& text, const std::string& type,
                 const std::string& transport) {
-             nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-             const nlohmann::json* c = nullptr;
-             if (transport.empty() && status == 200 && j.is_object() && j.contains("Credentials") &&
-                 j["Credentials"].is_object())
-                 c = &j["Credentials"];
-             if (c && c->value("AccessKeyId", "") != "" && c->value("SecretKey", "") != "" &&
-                 c->contains("Expiration") && (*c)["Expiration"].is_number()) {
-                 credentials_.accessKeyId = c->value("AccessKeyId", "");
-                 credentials_.secretKey = c->value("SecretKey", "");
-                 credentials_.sessionToken = c->value("SessionToken", "");
-                 double seconds = (*c)["Expiration"].get<double>();
-                 expiration_ = std::chrono::system_clock::time_point(
-                     std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                         std::chrono::duration<double>(std::floor(seconds))));
-                 if (j.contains("IdentityId") && j["IdentityId"].is_string())
-                     identityId_ = j["IdentityId"].get<std::string>();
-                 CognitoCredentialsResult ok;
-                 ok.ok = true;
-                 ok.credentials = credentials_;
-                 ok.identityId = identityId_;
-                 Finish(ok);
-                 return;
+             nlohmann::json j = JsonFields::Parse(text);
+             if (transport.empty() && status == 200 && j.is_object()) {
+                 JsonFields answer(j, "Cognito credentials");
+                 JsonFields c = answer.Object("Credentials", JsonFields::Required);
+                 auto key = c.String("AccessKeyId", JsonFields::Required);
+                 auto secret = c.String("SecretKey", JsonFields::Required);
+                 auto session = c.String("SessionToken");
+                 // Epoch seconds; a date past kLatestExpiration would overflow the clock's type.
+                 auto expires = c.Number("Expiration", 0, kLatestExpiration, JsonFields::Required);
+                 if (key && !key->empty() && secret && !secret->empty() && expires) {
+                     credentials_.accessKeyId = *key;
+                     credentials_.secretKey = *secret;
+                     credentials_.sessionToken = session.value_or("");
+                     expiration_ = std::chrono::system_clock::time_point(
+                         std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                             std::chrono::duration<double>(std::floor(*expires))));
+                     if (auto id = answer.String("IdentityId"); id && !id->empty())
+                         identityId_ = *id;
+                     CognitoCredentialsResult ok;
+                     ok.ok = true;
+                     ok.credentials = credentials_;
+                     ok.identityId = identityId_;
+                     Finish(ok);
+                     return;
+                 }
              }
              CognitoCredentialsResult failed = Failure(status, text, type, transport);
              if (transport.empty() && status == 200)

@@ -35,6 +35,9 @@ class CognitoCredentials {
 
     /// The Logins key of Facebook access tokens.
     static constexpr const char* kFacebookProvider = "graph.facebook.com";
+    /// The latest expiry accepted (epoch seconds, the start of 2200): later dates do not fit the
+    /// clock.
+    static constexpr double kLatestExpiration = 7258118400;
     /// Credentials are refreshed when they have less than this left.
     static constexpr std::chrono::seconds kRefreshMargin{300};
 

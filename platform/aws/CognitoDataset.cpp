@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/aws/CognitoSyncClient.h"
+#include "platform/json/JsonFields.h"
 
 namespace zv {
 
@@ -18,23 +19,24 @@ int64_t NowMs() {
         .count();
 }
 
-int64_t Int(const nlohmann::json& j, const char* name) {
-    auto it = j.find(name);
-    return it != j.end() && it->is_number() ? static_cast<int64_t>(it->get<double>()) : 0;
-}
+// Sync counts are whole numbers that only grow; past 2^53 a double (as the service's JSON may
+// carry them) no longer tells them apart.
+constexpr int64_t kMaxSyncCount = int64_t{1} << 53;
+// Service dates are epoch seconds, possibly with a fraction; none lies past the year 2200.
+constexpr double kLatestDate = 7258118400;
 
-// Service dates are epoch seconds, possibly with a fraction.
-int64_t DateMs(const nlohmann::json& j, const char* name) {
-    auto it = j.find(name);
-    return it != j.end() && it->is_number()
-               ? static_cast<int64_t>(std::llround(it->get<double>() * 1000.0))
-               : 0;
-}
-
-std::optional<std::string> Value(const nlohmann::json& record) {
-    auto it = record.find("Value");
-    if (it == record.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
+// One record of a ListRecords or UpdateRecords answer; none without a key.
+std::optional<CognitoRecord> RecordOf(const JsonFields& rec) {
+    std::optional<std::string> key = rec.String("Key", JsonFields::Required);
+    if (!key) return std::nullopt;
+    CognitoRecord r;
+    r.key = *key;
+    r.value = rec.String("Value");                          // null for a removed record
+    if (!r.value && rec.Has("Value")) return std::nullopt;  // of another kind: not a removal
+    r.syncCount = rec.Integer("SyncCount", 0, kMaxSyncCount).value_or(0);
+    r.lastModifiedMs = static_cast<int64_t>(
+        std::llround(rec.Number("LastModifiedDate", 0, kLatestDate).value_or(0) * 1000.0));
+    return r;
 }
 
 }  // namespace
@@ -93,6 +95,7 @@ void CognitoDataset::Synchronize() {
     }
     syncing_ = true;
     retries_ = 0;
+    pages_ = 0;
     remote_.clear();
     ListPage(client_.storage().LastSyncCount(name_), "");
 }
@@ -104,16 +107,19 @@ void CognitoDataset::ListPage(int64_t lastSyncCount, const std::string& nextToke
                 Fail("ListRecords failed: " + r.message);
                 return;
             }
-            const nlohmann::json& b = r.body;
-            if (b.contains("Records") && b["Records"].is_array())
-                for (const auto& rec : b["Records"])
-                    if (rec.is_object() && rec.contains("Key") && rec["Key"].is_string())
-                        remote_.push_back(rec);
-            sessionToken_ = b.value("SyncSessionToken", sessionToken_);
-            datasetSyncCount_ = Int(b, "DatasetSyncCount");
-            auto next = b.find("NextToken");
-            if (next != b.end() && next->is_string() && !next->empty()) {
-                ListPage(lastSyncCount, next->get<std::string>());
+            JsonFields answer(r.body, "Cognito Sync ListRecords");
+            for (const JsonFields& rec : answer.Objects("Records"))
+                if (std::optional<CognitoRecord> remote = RecordOf(rec)) remote_.push_back(*remote);
+            if (auto token = answer.String("SyncSessionToken")) sessionToken_ = *token;
+            datasetSyncCount_ = answer.Integer("DatasetSyncCount", 0, kMaxSyncCount).value_or(0);
+            std::optional<std::string> next = answer.String("NextToken");
+            if (next && !next->empty()) {
+                // A dataset is a few dozen records: an answer that pages on and on is refused.
+                if (++pages_ >= kMaxPages) {
+                    Fail("ListRecords failed: more than " + std::to_string(kMaxPages) + " pages");
+                    return;
+                }
+                ListPage(lastSyncCount, *next);
                 return;
             }
             Merge();
@@ -122,12 +128,7 @@ void CognitoDataset::ListPage(int64_t lastSyncCount, const std::string& nextToke
 
 void CognitoDataset::Merge() {
     CognitoSyncStorage& store = client_.storage();
-    for (const auto& rec : remote_) {
-        CognitoRecord remote;
-        remote.key = rec["Key"].get<std::string>();
-        remote.value = Value(rec);
-        remote.syncCount = Int(rec, "SyncCount");
-        remote.lastModifiedMs = DateMs(rec, "LastModifiedDate");
+    for (const CognitoRecord& remote : remote_) {
         auto local = store.Get(name_, remote.key);
         if (local && local->modified && local->value != remote.value) {
             // Changed here and elsewhere: the value written last wins.
@@ -179,23 +180,20 @@ void CognitoDataset::Push() {
                 return;
             }
             int64_t last = store.LastSyncCount(name_);
-            if (r.body.contains("Records") && r.body["Records"].is_array()) {
-                for (const auto& rec : r.body["Records"]) {
-                    if (!rec.is_object() || !rec.contains("Key") || !rec["Key"].is_string())
-                        continue;
-                    std::string key = rec["Key"].get<std::string>();
-                    auto pushed = std::find_if(modified.begin(), modified.end(),
-                                               [&](auto& m) { return m.key == key; });
-                    auto local = store.Get(name_, key);
-                    int64_t count = Int(rec, "SyncCount");
-                    last = std::max(last, count);
-                    if (!local) continue;
-                    local->syncCount = count;
-                    // A value put while the push was under way stays to be pushed next time.
-                    if (pushed != modified.end() && pushed->value == local->value)
-                        local->modified = false;
-                    store.Put(name_, *local);
-                }
+            for (const JsonFields& rec :
+                 JsonFields(r.body, "Cognito Sync UpdateRecords").Objects("Records")) {
+                std::optional<CognitoRecord> answered = RecordOf(rec);
+                if (!answered) continue;
+                auto pushed = std::find_if(modified.begin(), modified.end(),
+                                           [&](auto& m) { return m.key == answered->key; });
+                auto local = store.Get(name_, answered->key);
+                last = std::max(last, answered->syncCount);
+                if (!local) continue;
+                local->syncCount = answered->syncCount;
+                // A value put while the push was under way stays to be pushed next time.
+                if (pushed != modified.end() && pushed->value == local->value)
+                    local->modified = false;
+                store.Put(name_, *local);
             }
             store.SetLastSyncCount(name_, last);
             Succeed();

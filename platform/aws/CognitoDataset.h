@@ -25,6 +25,8 @@ class CognitoDataset {
 
     static constexpr int kMaxRetries = 3;
     static constexpr int kPageSize = 1024;
+    /// Pages of one listing at most.
+    static constexpr int kMaxPages = 64;
 
     CognitoDataset(CognitoSyncClient& client, std::string name);
     CognitoDataset(const CognitoDataset&) = delete;
@@ -61,7 +63,8 @@ class CognitoDataset {
     bool syncing_ = false;
     bool again_ = false;
     int retries_ = 0;
-    std::vector<nlohmann::json> remote_;
+    int pages_ = 0;
+    std::vector<CognitoRecord> remote_;
     std::string sessionToken_;
     int64_t datasetSyncCount_ = 0;
     std::vector<SuccessHandler> onSuccess_;

@@ -12,10 +12,9 @@
 #include "platform/aws/CognitoCredentials.h"
 #include "platform/aws/CognitoDataset.h"
 #include "platform/aws/SigV4Signer.h"
+#include "platform/json/JsonFields.h"
 
 namespace zv {
-
-namespace {}  // namespace
 
 CognitoSyncClient::CognitoSyncClient(CognitoCredentials& credentials, std::string region,
                                      std::string endpoint, const std::string& storePath)
@@ -61,7 +60,7 @@ CognitoSyncResult CognitoSyncClient::ParseAnswer(long status, const std::string&
         result.message = transportError;
         return result;
     }
-    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json json = JsonFields::Parse(body);
     if (status >= 200 && status < 300 && json.is_object()) {
         // Some answers come wrapped in an {"Output": {...}} envelope.
         if (json.contains("Output") && json["Output"].is_object()) json = json["Output"];

@@ -6,6 +6,7 @@
 #include "engine/app/Settings.h"
 #include "engine/net/HttpClient.h"
 #include "platform/aws/CognitoCredentials.h"
+#include "platform/json/JsonFields.h"
 
 namespace zv {
 
@@ -81,17 +82,18 @@ DynamoDbResult DynamoDbClient::ParseAnswer(long status, const std::string& body,
         result.message = transportError;
         return result;
     }
-    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json json = JsonFields::Parse(body);
     if (status == 200 && json.is_object()) {
         result.ok = true;
         result.body = std::move(json);
         return result;
     }
     if (json.is_object()) {
-        std::string type = json.value("__type", "");
+        JsonFields answer(json, "DynamoDB error answer");
+        std::string type = answer.String("__type").value_or("");
         result.error = type.substr(type.find('#') == std::string::npos ? 0 : type.find('#') + 1);
-        result.message =
-            json.contains("message") ? json.value("message", "") : json.value("Message", "");
+        result.message = answer.Has("message") ? answer.String("message").value_or("")
+                                               : answer.String("Message").value_or("");
     }
     if (result.message.empty())
         result.message = "DynamoDB answered HTTP " + std::to_string(status) +

@@ -1,6 +1,7 @@
 #include "platform/social/FacebookSdk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Url.h"
+#include "platform/json/JsonFields.h"
 
 namespace zv {
 
@@ -21,18 +23,12 @@ std::string Join(const std::vector<std::string>& parts, const char* sep) {
     return out;
 }
 
-int IntField(const nlohmann::json& j, const char* name, int def) {
-    auto it = j.find(name);
-    if (it == j.end()) return def;
-    if (it->is_number()) return it->get<int>();
-    if (it->is_string()) {
-        try {
-            return std::stoi(it->get<std::string>());
-        } catch (...) {
-        }
-    }
-    return def;
-}
+// Bounds of what the device login may ask for: a code lives minutes, polls come seconds apart,
+// and a token lasts months. Anything beyond is refused (and so is no time arithmetic overflowed).
+constexpr int64_t kMaxCodeSeconds = 24 * 3600;
+constexpr int64_t kMaxPollSeconds = 600;
+constexpr int64_t kMaxTokenSeconds = int64_t{10} * 365 * 24 * 3600;
+constexpr const char* kDefaultVerificationUri = "https://www.facebook.com/device";
 
 }  // namespace
 
@@ -90,13 +86,14 @@ FacebookGraphResult FacebookSdk::ParseGraphAnswer(long status, const std::string
         result.error = "network: " + transportError;
         return result;
     }
-    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
-    if (json.is_object() && json.contains("error")) {
+    nlohmann::json json = JsonFields::Parse(body);
+    JsonFields answer(json, "Graph API answer");
+    if (answer.Has("error")) {
         const nlohmann::json& e = json["error"];
-        if (e.is_object() && e.contains("message") && e["message"].is_string())
-            result.error = e["message"].get<std::string>();
-        else if (e.is_string())
-            result.error = e.get<std::string>();
+        if (e.is_string())
+            result.error = answer.String("error").value_or("");
+        else
+            result.error = answer.Object("error").String("message").value_or("");
         if (result.error.empty())
             result.error = "Graph error (HTTP " + std::to_string(status) + ")";
         return result;
@@ -184,8 +181,14 @@ void FacebookSdk::RequestCode() {
     login->request = PostForm("/device/login", form, [this, login](const FacebookGraphResult& r) {
         if (login_.get() != login) return;
         login->request.reset();
-        const nlohmann::json& j = r.resultDictionary;
-        if (!r.error.empty() || !j.contains("code") || !j.contains("user_code")) {
+        JsonFields answer(r.resultDictionary, "Facebook device login");
+        std::optional<std::string> deviceCode, userCode;
+        if (r.error.empty()) {
+            deviceCode = answer.String("code", JsonFields::Required);
+            userCode = answer.String("user_code", JsonFields::Required);
+        }
+        if (!r.error.empty() || !deviceCode || !userCode || deviceCode->empty() ||
+            userCode->empty()) {
             std::string why = r.error.empty() ? "the answer has no code" : r.error;
             Log::Print("Facebook: device login could not start: " + why);
             FacebookLoginResult failed;
@@ -194,11 +197,13 @@ void FacebookSdk::RequestCode() {
             return;
         }
         FacebookDeviceCode code;
-        code.userCode = j.value("user_code", "");
-        code.verificationUri = j.value("verification_uri", "https://www.facebook.com/device");
-        code.expiresIn = std::max(1, IntField(j, "expires_in", 420));
-        code.interval = std::max(1, IntField(j, "interval", 5));
-        login->deviceCode = j.value("code", "");
+        code.userCode = *userCode;
+        code.verificationUri = answer.String("verification_uri").value_or(kDefaultVerificationUri);
+        code.expiresIn =
+            static_cast<int>(answer.Integer("expires_in", 1, kMaxCodeSeconds).value_or(420));
+        code.interval =
+            static_cast<int>(answer.Integer("interval", 1, kMaxPollSeconds).value_or(5));
+        login->deviceCode = *deviceCode;
         login->code = code;
         login->interval = code.interval;
         login->nextPoll = Now() + std::chrono::seconds(code.interval);
@@ -246,22 +251,24 @@ void FacebookSdk::Poll() {
                 EndLogin(result);
             };
             if (r.error.empty()) {
-                std::string token = r.resultDictionary.value("access_token", "");
+                JsonFields answer(r.resultDictionary, "Facebook login status");
+                std::string token = answer.String("access_token").value_or("");
                 if (token.empty()) {
                     Log::Print("Facebook: the login status has no access token");
                     again();
                     return;
                 }
-                int expiresIn = IntField(r.resultDictionary, "expires_in", 0);
+                int64_t expiresIn = answer.Integer("expires_in", 0, kMaxTokenSeconds).value_or(0);
                 auto expiry = expiresIn > 0 ? Now() + std::chrono::seconds(expiresIn)
                                             : std::chrono::system_clock::time_point{};
                 FetchUser(std::move(token), expiry);
                 return;
             }
-            nlohmann::json body = nlohmann::json::parse(r.rawResult, nullptr, false);
-            int subcode = 0;
-            if (body.is_object() && body.contains("error") && body["error"].is_object())
-                subcode = IntField(body["error"], "error_subcode", 0);
+            nlohmann::json body = JsonFields::Parse(r.rawResult);
+            const int subcode = static_cast<int>(JsonFields(body, "Facebook login status")
+                                                     .Object("error")
+                                                     .Integer("error_subcode", 0, INT32_MAX)
+                                                     .value_or(0));
             switch (subcode) {
                 case kAuthorizationPending:
                     again();
@@ -308,10 +315,9 @@ void FacebookSdk::FetchUser(std::string token, std::chrono::system_clock::time_p
         login->request.reset();
         FacebookGraphResult r =
             ParseGraphAnswer(req.status(), req.body(), req.ok() ? "" : req.error());
+        JsonFields profile(r.resultDictionary, "Facebook profile");
         std::string id;
-        const nlohmann::json& j = r.resultDictionary;
-        if (j.contains("id"))
-            id = j["id"].is_string() ? j["id"].get<std::string>() : j["id"].dump();
+        if (r.error.empty()) id = ReadUserId(profile, "id", JsonFields::Required).value_or("");
         if (!r.error.empty() || id.empty()) {
             std::string why = r.error.empty() ? "the profile has no id" : r.error;
             Log::Print("Facebook: could not read the logged-in user: " + why);
@@ -324,11 +330,9 @@ void FacebookSdk::FetchUser(std::string token, std::chrono::system_clock::time_p
         t.tokenString = token;
         t.userId = id;
         t.expirationTime = expiry;
-        if (j.contains("permissions") && j["permissions"].contains("data") &&
-            j["permissions"]["data"].is_array())
-            for (const auto& p : j["permissions"]["data"])
-                if (p.is_object() && p.value("status", "") == "granted")
-                    t.permissions.push_back(p.value("permission", ""));
+        for (const JsonFields& p : profile.Object("permissions").Objects("data"))
+            if (p.String("status") == "granted")
+                if (auto name = p.String("permission")) t.permissions.push_back(*name);
         token_ = std::move(t);
         EndLogin({});
     });
@@ -386,6 +390,26 @@ void FacebookSdk::Api(const std::string& path, GraphCallback cb) {
     Track(http->Get(url, {}, [cb = std::move(cb)](const HttpRequest& r) {
         if (cb) cb(ParseGraphAnswer(r.status(), r.body(), r.ok() ? "" : r.error()));
     }));
+}
+
+bool FacebookSdk::IsUserId(std::string_view id) {
+    return !id.empty() && id.size() <= kMaxUserIdDigits &&
+           std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<std::string> FacebookSdk::ReadUserId(const JsonFields& fields, std::string_view name,
+                                                   JsonFields::Need need) {
+    if (fields.Has(name) && fields.json().find(name)->is_number()) {
+        std::optional<int64_t> n = fields.Integer(name, 0, INT64_MAX);
+        if (!n) return std::nullopt;
+        return std::to_string(*n);
+    }
+    std::optional<std::string> id = fields.String(name, need);
+    if (id && !IsUserId(*id)) {
+        fields.Reject(name, "is not a Facebook user id");
+        return std::nullopt;
+    }
+    return id;
 }
 
 bool FacebookSdk::AppRequest(const std::string& message, const std::vector<std::string>& to) {

@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/json/JsonFields.h"
 #include "platform/social/FacebookAccessToken.h"
 #include "platform/social/FacebookDeviceCode.h"
 #include "platform/social/FacebookGraphResult.h"
@@ -93,6 +95,16 @@ class FacebookSdk {
     void SetBrowserOpener(BrowserOpener opener) { openBrowser_ = std::move(opener); }
     /// Replaces the wall clock that paces the polls and checks expiry (tests).
     void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+    /// The longest user id accepted.
+    static constexpr size_t kMaxUserIdDigits = 32;
+    /// Whether `id` is a Facebook user id: decimal digits only. Only such ids go into a Graph
+    /// path; anything else could carry a path and a query of its own.
+    static bool IsUserId(std::string_view id);
+    /// Reads the user id `name` of an answer: digits as text, or a whole number (as some
+    /// stand-ins write it). Anything else logs one line and gives nothing.
+    static std::optional<std::string> ReadUserId(const JsonFields& fields, std::string_view name,
+                                                 JsonFields::Need need = JsonFields::Optional);
 
     /// Reads a Graph answer: the error's message, a body that is not a JSON object, or the
     /// transport's failure become `error`.

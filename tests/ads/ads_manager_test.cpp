@@ -1,6 +1,7 @@
 // The advert manager against a loopback advert network and probe: a run without the network,
 // a rewarded video closed early and one watched to its reward, a banner whose load fails while
-// connected, and the connectivity probe's one answer.
+// connected, adverts that keep failing (the back-off and Retry-After), and the connectivity
+// probe's one answer (an HTTP error status is no connection).
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -47,6 +48,17 @@ class Network {
             ++adLoads;
             res.set_content("house", "text/plain");
         });
+        // Statuses on demand: /status/500, /status/429?after=20 (with Retry-After: 20),
+        // /status/307; the advert network's failures count as loads.
+        server_.Get(R"(/status/(\d+))",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        ++(req.has_param("ad") ? adLoads : probes);
+                        res.status = std::stoi(req.matches[1]);
+                        if (req.has_param("after"))
+                            res.set_header("Retry-After", req.get_param_value("after"));
+                        if (res.status == 307)
+                            res.set_header("Location", "http://127.0.0.1:9/elsewhere");
+                    });
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -258,7 +270,11 @@ TEST_F(Ads, TheProbeAnswersOnceWithWhetherTheRequestWentThrough) {
         bool connected;
     } cases[] = {
         {net.Url("/probe"), true},
-        {net.Url("/error"), true},  // an HTTP error is still an answer
+        // An error status is no connection: a failing or throttling server, a portal elsewhere.
+        {net.Url("/error"), false},
+        {net.Url("/status/429?after=30"), false},
+        {net.Url("/status/307"), false},
+        {net.Url("/status/204"), true},
         {Network::Refused(), false},
     };
     engine = std::make_unique<Engine>();
@@ -275,6 +291,53 @@ TEST_F(Ads, TheProbeAnswersOnceWithWhetherTheRequestWentThrough) {
         EXPECT_EQ(asker->answers, 1);
         EXPECT_EQ(asker->connected, c.connected);
     }
+}
+
+// An advert network that keeps failing while the probe says the machine is online: the loads
+// come again at once after the first failure, then further and further apart (2, 4, 8, 16 s),
+// each wait with a line; a Retry-After is never undercut.
+TEST_F(Ads, FailingAdvertsBackOffAndHonourRetryAfter) {
+    const struct {
+        const char* name;
+        std::string network;
+        int maxLoads;  // of both adverts in 40 s
+        const char* line;
+    } cases[] = {
+        // Each advert: at 0, at once, 2 s, 6 s, 14 s and 30 s later.
+        {"a server error", net.Url("/status/500?ad=1"), 12,
+         "the banner failed to load 4 times in a row, next try in 8 s"},
+        // Each advert: at 0, then every 25 s as asked, whatever the doubling says.
+        {"throttled", net.Url("/status/429?ad=1&after=25"), 4,
+         "the banner failed to load 1 time, next try in 25 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::Get().Set("ads.network_url", c.network);
+        engine = std::make_unique<Engine>();
+        Log::Capture log;
+        net.adLoads = 0;
+        engine->world().CreateObject("Ads")->AddComponent<AdManager>();
+        // 40 s of the game's frames, with a moment of real time for each loopback answer.
+        for (int frame = 0; frame < 40 * 60; ++frame) {
+            engine->Frame();
+            if (engine->http().Pending() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_LE(net.adLoads, c.maxLoads);
+        EXPECT_GE(net.adLoads, c.maxLoads - 2);
+        EXPECT_TRUE(log.Contains(c.line)) << testing::PrintToString(log.Lines());
+        EXPECT_EQ(BannerPicture(), nullptr);
+        EXPECT_FALSE(VideoLoaded());
+        engine.reset();
+    }
+    // The waits themselves: doubling from the second failure, capped, never under Retry-After
+    // (itself capped, so that a huge one cannot stop adverts for good or overflow).
+    EXPECT_EQ(AdManager::RetryDelay(1, 0), 0);
+    EXPECT_EQ(AdManager::RetryDelay(2, 0), 2);
+    EXPECT_EQ(AdManager::RetryDelay(5, 0), 16);
+    EXPECT_EQ(AdManager::RetryDelay(40, 0), AdManager::kMaxRetryDelay);
+    EXPECT_EQ(AdManager::RetryDelay(1, 25), 25);
+    EXPECT_EQ(AdManager::RetryDelay(1, 1e30), 1800);
 }
 
 TEST_F(Ads, TheProbeNeverAnswersWhenItsCallerIsGoneFirst) {

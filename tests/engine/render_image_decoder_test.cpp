@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -46,8 +48,8 @@ std::string MakePng() {
     return bytes;
 }
 
-// 16 x 8, left half red, right half blue; or all mid-grey in one channel.
-std::string MakeJpeg(bool grey = false) {
+// 16 x 8, left half red, right half blue; or all mid-grey in one channel; progressive if asked.
+std::string MakeJpeg(bool grey = false, bool progressive = false) {
     const int w = 16, h = 8, channels = grey ? 1 : 3;
     std::vector<unsigned char> pixels(w * h * channels);
     for (int y = 0; y < h; ++y)
@@ -74,6 +76,7 @@ std::string MakeJpeg(bool grey = false) {
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = &pixels[info.next_scanline * w * channels];
@@ -84,6 +87,33 @@ std::string MakeJpeg(bool grey = false) {
     jpeg_destroy_compress(&info);
     std::free(out);
     return bytes;
+}
+
+void PutBigEndian(std::string& b, size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = static_cast<char>(v >> (8 * (bytes - 1 - i)));
+}
+
+// A real PNG whose header claims w x h (its checksum no longer matches: a picture within the
+// limits then fails as damaged data, one beyond them is refused before that).
+std::string PngClaiming(uint32_t w, uint32_t h) {
+    std::string png = MakePng();
+    PutBigEndian(png, 16, w, 4);
+    PutBigEndian(png, 20, h, 4);
+    return png;
+}
+
+// A real JPEG (baseline or progressive) whose frame header claims w x h.
+std::string JpegClaiming(uint32_t w, uint32_t h, bool progressive) {
+    std::string jpeg = MakeJpeg(false, progressive);
+    const char marker = progressive ? '\xc2' : '\xc0';
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == '\xff' && jpeg[i + 1] == marker) {
+            PutBigEndian(jpeg, i + 5, h, 2);
+            PutBigEndian(jpeg, i + 7, w, 2);
+            break;
+        }
+    return jpeg;
 }
 
 class ImageDecoderTest : public ::testing::Test {
@@ -165,6 +195,71 @@ TEST_F(ImageDecoderTest, BadBytesLogOneLineAndGiveNothing) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("Image decode failed"), std::string::npos) << lines[0];
     }
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// The picture bombs: a header claiming a huge picture is refused at once, by the header, with
+// one line that gives the claimed size, before anything is allocated for the pixels (a bomb of
+// 30984 x 57333 would otherwise ask for gigabytes).
+TEST_F(ImageDecoderTest, PicturesBeyondTheLimitsAreRefusedByTheirHeader) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"png 12000 x 12000", PngClaiming(12000, 12000), true},
+        {"png one pixel too wide", PngClaiming(kMaxImageSide + 1, 1), true},
+        {"png one row too many pixels", PngClaiming(2048, 2049), true},
+        {"png 4096 x 1024 (within)", PngClaiming(4096, 1024), false},
+        {"png of width 0", PngClaiming(0, 16), true},
+        {"png of 2^32 - 1 a side", PngClaiming(0xffffffff, 0xffffffff), true},
+        {"baseline jpeg 30984 x 57333", JpegClaiming(30984, 57333, false), true},
+        {"progressive jpeg 30984 x 57333", JpegClaiming(30984, 57333, true), true},
+        {"progressive jpeg 2048 x 2049", JpegClaiming(2048, 2049, true), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        EXPECT_FALSE(DecodeImage(c.bytes));
+        auto lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].find("refused") != std::string::npos, c.refused) << lines[0];
+    }
+    log.Clear();
+    EXPECT_FALSE(DecodeImage(JpegClaiming(30984, 57333, true)));
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{
+                               "Image decode failed: JPEG of 30984x57333 pixels refused (at most "
+                               "4096 a side and 4194304 pixels)"});
+    // A progressive picture within the limits decodes.
+    auto progressive = DecodeImage(MakeJpeg(false, true));
+    ASSERT_TRUE(progressive);
+    EXPECT_EQ(progressive->width, 16);
+}
+
+// Decoded on the worker: the same picture as at once, and a failure's line is written when the
+// caller takes the result, on its own thread, not while the worker runs.
+TEST_F(ImageDecoderTest, AJobDecodesOnTheWorkerAndReportsWhenTaken) {
+    auto good = ImageDecodeJob::Start(MakePng());
+    auto bomb = ImageDecodeJob::Start(PngClaiming(12000, 12000));
+    auto dropped = ImageDecodeJob::Start(MakeJpeg());
+    dropped.reset();  // its caller is gone: the worker never decodes it
+    for (int i = 0; i < 5000 && !(good->done() && bomb->done()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(good->done() && bomb->done());
+    EXPECT_TRUE(log.Lines().empty());
+    auto image = good->Take();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 4);
+    EXPECT_EQ(PixelAt(*image, 0, 0).r, 255);
+    EXPECT_FALSE(bomb->Take());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("PNG of 12000x12000 pixels refused"), std::string::npos);
 }
 
 }  // namespace

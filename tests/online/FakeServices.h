@@ -32,6 +32,26 @@ class LoopbackServer {
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    /// Answers the requests that `key` names with `status` and `body` (JSON) instead of the
+    /// stand-in's own answer, as a broken or hostile service would. `key` is an X-Amz-Target
+    /// ("AWSCognitoIdentityService.GetId"), a method and path ("GET /me"), or, ending in '/', the
+    /// start of one ("GET /identitypools/").
+    void Override(const std::string& key, int status, const std::string& body) {
+        std::lock_guard lock(overrideMutex_);
+        overrides_[key] = {status, body, 0};
+    }
+    /// The stand-in's own answers again.
+    void ClearOverrides() {
+        std::lock_guard lock(overrideMutex_);
+        overrides_.clear();
+    }
+    /// Requests answered by the override `key` so far.
+    int Hits(const std::string& key) {
+        std::lock_guard lock(overrideMutex_);
+        auto it = overrides_.find(key);
+        return it == overrides_.end() ? 0 : it->second.hits;
+    }
     void Stop() {
         if (!thread_.joinable()) return;
         server_.stop();
@@ -40,6 +60,21 @@ class LoopbackServer {
 
   protected:
     void Start() {
+        server_.set_pre_routing_handler(
+            [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard lock(overrideMutex_);
+                const std::string call = req.method + " " + req.path;
+                const std::string target = req.get_header_value("X-Amz-Target");
+                for (auto& [key, o] : overrides_) {
+                    const bool prefix = key.back() == '/' && call.rfind(key, 0) == 0;
+                    if (key != call && key != target && !prefix) continue;
+                    ++o.hits;
+                    res.status = o.status;
+                    res.set_content(o.body, "application/json");
+                    return httplib::Server::HandlerResponse::Handled;
+                }
+                return httplib::Server::HandlerResponse::Unhandled;
+            });
         // One request per connection, so that stopping never waits out an idle keep-alive.
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -56,8 +91,15 @@ class LoopbackServer {
     std::mutex mutex_;
 
   private:
+    struct Answer {
+        int status;
+        std::string body;
+        int hits;
+    };
     int port_ = 0;
     std::thread thread_;
+    std::mutex overrideMutex_;
+    std::map<std::string, Answer> overrides_;
 };
 
 /// The Graph API: device login, its status poll (answered from a script), /me, /me/friends, the

@@ -207,9 +207,9 @@ TEST_F(LeaderboardTableTest, AJoinDuringAMoveIsNotLost) {
 
 TEST_F(LeaderboardTableTest, TheGlobalBoardHoldsTheFiftyFastestTimesWithSharedItemsInARow) {
     for (int t = 60; t >= 1; --t)
-        Put(12, t * 100, {"p" + std::to_string(t)});
-    Put(12, 700, {"x", "y", "z"});  // replaces p7's item
-    auto ann = Player("ann");
+        Put(12, t * 100, {std::to_string(1000 + t)});
+    Put(12, 700, {"9001", "9002", "9003"});  // replaces p7's item
+    auto ann = Player("101");
     std::vector<int> shown;
     ann->showLeaderboard = [&](int level) { shown.push_back(level); };
     ann->GetGlobalLeaderboard(12);
@@ -228,75 +228,100 @@ TEST_F(LeaderboardTableTest, TheGlobalBoardHoldsTheFiftyFastestTimesWithSharedIt
         EXPECT_EQ(ann->globalData[i].time, 700);
         sharers.insert(ann->globalData[i].id);
     }
-    EXPECT_EQ(sharers, (Ids{"x", "y", "z"}));
+    EXPECT_EQ(sharers, (Ids{"9001", "9002", "9003"}));
 }
 
 TEST_F(LeaderboardTableTest, ATimeOfZeroIsStoredAndComesFirst) {
-    Put(5, 1234, {"bob"});
-    auto ann = Player("ann");
+    Put(5, 1234, {"102"});
+    auto ann = Player("101");
     ann->AddTimeToTable(5, 0);
     Settle({ann.get()});
     ann->GetGlobalLeaderboard(5);
     Settle({ann.get()});
-    EXPECT_EQ(ann->globalData, (std::vector<Players>{{"ann", 0}, {"bob", 1234}}));
+    EXPECT_EQ(ann->globalData, (std::vector<Players>{{"101", 0}, {"102", 1234}}));
 }
 
 TEST_F(LeaderboardTableTest, FriendsAreScannedInTurnAndThoseWithoutATimeAreSkipped) {
-    Put(3, 2200, {"f1"});
-    Put(3, 1800, {"me", "f3"});
-    auto me = Player("me");
-    me->friendsIds = {"f1", "f2", "f3", "me"};
+    Put(3, 2200, {"201"});
+    Put(3, 1800, {"100", "203"});
+    auto me = Player("100");
+    me->friendsIds = {"201", "202", "203", "100"};
     int shown = 0;
     me->showLeaderboard = [&](int) { ++shown; };
     GameObject* host = engine_.world().CreateObject("host");
     host->AddComponent<RoutineHost>()->StartRoutine(me->GetFriendsLeaderboard(3));
     ASSERT_TRUE(PumpUntil([&] { return shown > 0; }, step_));
-    EXPECT_EQ(me->friendsData, (std::vector<Players>{{"f1", 2200}, {"f3", 1800}, {"me", 1800}}));
+    EXPECT_EQ(me->friendsData, (std::vector<Players>{{"201", 2200}, {"203", 1800}, {"100", 1800}}));
     EXPECT_EQ(me->globalData.size(), 3u);
     Lines lines = log_.Lines();
     for (const char* expected : {"0    3", "1    3", "2    3", "3    3"})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "friend player adedd"), 3);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "0"), 1);  // f2's empty scan
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "0"), 1);  // 202's empty scan
 }
 
 TEST_F(LeaderboardTableTest, WithOnlyTheOwnIdOneScanThenTheQuery) {
-    Put(3, 1800, {"me"});
-    auto me = Player("me");
-    me->friendsIds = {"me"};
+    Put(3, 1800, {"100"});
+    auto me = Player("100");
+    me->friendsIds = {"100"};
     int shown = 0;
     me->showLeaderboard = [&](int) { ++shown; };
     GameObject* host = engine_.world().CreateObject("host");
     host->AddComponent<RoutineHost>()->StartRoutine(me->GetFriendsLeaderboard(3));
     ASSERT_TRUE(PumpUntil([&] { return shown > 0; }, step_));
     EXPECT_EQ(me->client().Sent(), 2u);
-    EXPECT_EQ(me->friendsData, (std::vector<Players>{{"me", 1800}}));
+    EXPECT_EQ(me->friendsData, (std::vector<Players>{{"100", 1800}}));
     // The query is sent before the last index is printed; its answer comes after.
     EXPECT_EQ(log_.Lines(),
               (Lines{"1", "found kvp", "found kvp", "found time attribute", "friend player adedd",
                      "found kvp", "0    0", "1", "show leaderboard"}));
 }
 
-TEST_F(LeaderboardTableTest, FailingFriendScansAreSkippedAndTheRoutineEnds) {
-    LeaderboardTable offline(
-        std::make_unique<DynamoDbClient>(TestCredentials(), "http://127.0.0.1:9", "us-east-1"),
-        "me");
-    offline.friendsIds = {"f1", "me"};
-    bool shown = false;
-    offline.showLeaderboard = [&](int) { shown = true; };
+// Every way of the fetch ends in the window or in the failure's message, so that the window's
+// loading state never stays: a failed scan ends it at once (the rest would only time out one
+// after the other), and so does a failed query; a table without a client shows the window.
+TEST_F(LeaderboardTableTest, EveryWayOfTheFetchEndsInTheWindowOrTheFailure) {
+    struct Case {
+        const char* name;
+        bool serverUp;
+        std::vector<std::string> friends;
+        bool hasClient;
+        size_t sent;
+        int shown, failed;
+    };
+    const Case cases[] = {
+        {"a failed scan ends the fetch", false, {"201", "100"}, true, 1, 0, 1},
+        {"no friends' list: the global query alone", true, {}, true, 1, 1, 0},
+        {"no friends' list and a failed query", false, {}, true, 1, 0, 1},
+        {"no client: the window at once", true, {"100"}, false, 0, 1, 0},
+    };
     GameObject* host = engine_.world().CreateObject("host");
-    host->AddComponent<RoutineHost>()->StartRoutine(offline.GetFriendsLeaderboard(3));
-    ASSERT_TRUE(PumpUntil([&] { return log_.Contains("1    1"); }, step_));
-    Settle({&offline});
-    EXPECT_FALSE(shown);  // the global query failed too
-    EXPECT_TRUE(offline.friendsData.empty());
-    EXPECT_EQ(offline.client().Sent(), 3u);  // two scans, one query
-
-    // No friends at all: nothing is asked.
-    auto me = Player("me");
-    host->AddComponent<RoutineHost>()->StartRoutine(me->GetFriendsLeaderboard(3));
-    engine_.Frames(3);
-    EXPECT_EQ(me->client().Sent(), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.Clear();
+        LeaderboardTable table;
+        if (c.hasClient)
+            table.SetClient(c.serverUp ? Client()
+                                       : std::make_unique<DynamoDbClient>(
+                                             TestCredentials(), "http://127.0.0.1:9", "us-east-1"));
+        table.fbId = "100";
+        table.friendsIds = c.friends;
+        int shown = 0, failed = 0;
+        table.showLeaderboard = [&](int) { ++shown; };
+        table.leaderboardFailed = [&] { ++failed; };
+        host->AddComponent<RoutineHost>()->StartRoutine(table.GetFriendsLeaderboard(3));
+        ASSERT_TRUE(PumpUntil([&] { return shown + failed > 0; }, step_));
+        engine_.Frames(3);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(failed, c.failed);
+        if (c.hasClient) {
+            EXPECT_EQ(table.client().Sent(), c.sent);
+        }
+        EXPECT_TRUE(table.friendsData.empty());
+        if (!c.hasClient) {
+            EXPECT_TRUE(log_.Contains("the leaderboard table has no client: nobody is signed in"));
+        }
+    }
 }
 
 TEST_F(LeaderboardTableTest, RestoringStoresOwnTimesAndTheHighestLevelReloads) {

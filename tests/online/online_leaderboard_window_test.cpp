@@ -14,6 +14,7 @@
 #include "engine/input/InputRouter.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -80,13 +81,17 @@ class LeaderboardWindow : public testing::Test {
         Log::SetQuiet(false);
     }
 
-    // Frames until no request is in flight, then two more for the routines that wait on them.
+    // Frames until no request is in flight and no picture is being decoded, then two more for
+    // the routines that wait on them.
     void Settle() {
+        // Quiet for a few frames: an answer's routine starts its decode a frame later.
         auto deadline = std::chrono::steady_clock::now() + 10s;
-        do {
+        for (int quiet = 0; quiet < 3 && std::chrono::steady_clock::now() < deadline;) {
             engine_.Frame();
             std::this_thread::sleep_for(1ms);
-        } while (engine_.http().Pending() > 0 && std::chrono::steady_clock::now() < deadline);
+            const bool busy = engine_.http().Pending() > 0 || ImageDecodeJob::Queued() > 0;
+            quiet = busy ? 0 : quiet + 1;
+        }
         engine_.Frames(2);
     }
     void LogIn() {
