@@ -1,19 +1,15 @@
 #include "game/online/AwsManager.h"
 
-#include <charconv>
 #include <ctime>
-#include <optional>
 
-#include "engine/anim/Animator.h"
 #include "engine/app/Settings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/ads/AdManager.h"
 #include "game/base/Constants.h"
 #include "game/base/GameEvents.h"
 #include "game/base/GamePrefs.h"
-#include "game/level/play/Gameplay.h"
+#include "game/online/CloudSaveText.h"
 #include "game/online/Leaderboard.h"
 #include "platform/aws/CognitoCredentials.h"
 #include "platform/aws/CognitoDataset.h"
@@ -33,37 +29,6 @@ Ref<AwsManager> AwsManager::instance;
 namespace {
 
 constexpr const char* kDataset = "playerInfo";
-// Levels counted and restored at most: the game's 50 and the "unlocked" mark one past the last.
-constexpr int kMaxLevels = 99;
-
-std::string LevelKey(int level, const char* what) {
-    return "Level" + std::to_string(level) + what;
-}
-
-bool FirstLoginDone() {
-    return GamePrefs::GetString(Constants::FB_FIRST_LOGIN_DONE) == "true";
-}
-
-// A whole decimal number of the cloud save; anything else logs one line and gives nothing.
-std::optional<int> Decimal(const std::string& text, const std::string& what) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) return value;
-    Log::Print("the cloud save's " + what + " is not a number: \"" + text + "\"");
-    return std::nullopt;
-}
-
-// The pieces of a "3.2.3." list: the characters before each point; what follows the last point
-// is dropped.
-std::vector<std::string> Tokens(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', start)) {
-        out.push_back(text.substr(start, dot - start));
-        start = dot + 1;
-    }
-    return out;
-}
 
 std::string LocalTimeText(std::chrono::system_clock::time_point t) {
     std::time_t c = std::chrono::system_clock::to_time_t(t);
@@ -275,7 +240,7 @@ void AwsManager::Synchronize() {
 void AwsManager::HandleSyncSuccess(CognitoDataset& sender) {
     Log::Print("aws sync ok!!!");
     Log::Print("Successfully synced for dataset: " + sender.Metadata().ToString());
-    if (!FirstLoginDone()) {
+    if (!cloud::FirstLoginDone()) {
         std::optional<std::string> levels =
             playerInfo ? playerInfo->Get("unlockedLevels") : std::nullopt;
         if (!levels || levels->empty()) {
@@ -300,201 +265,6 @@ void AwsManager::HandleSyncFailure(CognitoDataset& sender, const std::string& er
     Log::Print("Sync failed for dataset : " + sender.Name());
     Log::Print(error);
     EndSignInWait();
-}
-
-// ---- the first sign-in on this device ----
-
-void AwsManager::FirstTimeUpdatePlayerData() {
-    Log::Print("first time update player data");
-    int n = 0;
-    while (n < kMaxLevels &&
-           GamePrefs::GetString(LevelKey(n + 1, "Unlocked")) == Constants::UNLOCKED)
-        ++n;
-    FirstUpdateNewAwsPlayer(n);
-}
-
-void AwsManager::FirstUpdateNewAwsPlayer(int unlockedLevels) {
-    Log::Print("first update new aws player");
-    const int n = unlockedLevels;
-    unlockedL = n;
-    if (playerInfo) {
-        playerInfo->Put("unlockedLevels", std::to_string(n));
-        playerInfo->Put("unlockedBalls", GamePrefs::GetString(Constants::UNLOCKED_BALLS));
-        playerInfo->Put("coins", std::to_string(GamePrefs::GetInt(Constants::COIN_COUNT)));
-        std::string stars = CalculateStarsForAwsUpload(n);
-        if (!stars.empty()) playerInfo->Put("stars", stars);
-    }
-    // Level 1 has no leaderboard, and level n is unlocked but not finished yet.
-    for (int level = 2; level <= n - 1; ++level)
-        AddTimeToTable(level, GamePrefs::GetInt(LevelKey(level, "Time")));
-    GamePrefs::SetString(Constants::FB_FIRST_LOGIN_DONE, "true");
-    Synchronize();
-    if (Leaderboard* board = Leaderboard::instance.get()) board->HideLeaderboard();
-}
-
-std::string AwsManager::CalculateStarsForAwsUpload(int unlockedLevels) {
-    Log::Print("calculate stars for aws upload");
-    std::string out;
-    for (int level = 1; level <= unlockedLevels - 1; ++level)
-        out += std::to_string(GamePrefs::GetInt(LevelKey(level, "Stars"))) + ".";
-    return out;
-}
-
-void AwsManager::FirstUpdateExistingAwsPlayer() {
-    Log::Print("first update existying aws player");
-    if (!playerInfo) return;
-    std::optional<int> levels =
-        Decimal(playerInfo->Get("unlockedLevels").value_or(""), "unlockedLevels");
-    unlockedL = std::clamp(levels.value_or(0), 0, kMaxLevels);
-    if (std::optional<int> coins = Decimal(playerInfo->Get("coins").value_or(""), "coins"))
-        GamePrefs::SetInt(Constants::COIN_COUNT, *coins);
-
-    for (int level = 1; level <= unlockedL - 1; ++level) {
-        GamePrefs::SetString(LevelKey(level, "Unlocked"), Constants::UNLOCKED);
-        if (level >= 2) {
-            Log::Print("scaning table level " + std::to_string(level));
-            ScanTable(level);
-        }
-    }
-    GamePrefs::SetString(Constants::FB_FIRST_LOGIN_DONE, "true");
-    if (unlockedL < 2) {
-        if (Leaderboard* board = Leaderboard::instance.get()) board->HideLeaderboard();
-        return;
-    }
-    GamePrefs::SetString(LevelKey(unlockedL, "Unlocked"), Constants::UNLOCKED);
-    CalculateStarsDownloadedFromAws(playerInfo->Get("stars").value_or(""));
-    CalculateUnlockedBalls(playerInfo->Get("unlockedBalls").value_or(""));
-    if (unlockedL == 2) {
-        // No level has a time to restore, so no scan answers with the reload: the window closes
-        // and the game reloads here, so that the menu shows level 2 and the restored stars.
-        if (Leaderboard* board = Leaderboard::instance.get()) board->HideLeaderboard();
-        StartRoutine(ReloadGame());
-    }
-}
-
-void AwsManager::CalculateStarsDownloadedFromAws(const std::string& stars) {
-    Log::Print("calculate stars downloaded from aws");
-    int level = 0;
-    for (const std::string& token : Tokens(stars)) {
-        ++level;
-        if (std::optional<int> s = Decimal(token, "stars of level " + std::to_string(level)))
-            GamePrefs::SetInt(LevelKey(level, "Stars"), *s);
-    }
-}
-
-void AwsManager::CalculateUnlockedBalls(const std::string& balls) {
-    Log::Print("calculate unlocked balls");
-    for (const std::string& token : Tokens(balls)) {
-        if (!Decimal(token, "ball number")) continue;
-        GamePrefs::SetInt("ball" + token + "Unlocked", 1);
-    }
-}
-
-Routine AwsManager::ReloadGame() {
-    Log::Print("reloading game");
-    World& world = gameObject()->world();
-    // The menu plays its own leaving transition when it hears this; a level is told here.
-    if (GameEvent<events::ReloadStarting>::Send({}) > 0) {
-    } else if (Gameplay* level = world.FindObjectOfType<Gameplay>()) {
-        if (level->loadingAnimation) level->loadingAnimation->SetTrigger("end");
-    }
-    co_await WaitForSeconds(1.5f);
-    world.LoadScene(Constants::MAIN_MENU_SCENE);
-}
-
-// ---- updates after the first sign-in ----
-
-void AwsManager::WhenConnected(std::function<void()> then) {
-    AdManager* ads = AdManager::instance.get();
-    if (!ads) return;  // no probe in this run: nothing can be sent
-    StartRoutine(ads->CheckInternetConnection([then = std::move(then)](bool connected) {
-        if (connected) then();
-    }));
-}
-
-void AwsManager::UpdateAwsCoins() {
-    Log::Print("update aws coins");
-    WhenConnected([this] {
-        if (!playerInfo) return;
-        playerInfo->Put("coins", std::to_string(GamePrefs::GetInt(Constants::COIN_COUNT)));
-        Synchronize();
-    });
-}
-
-void AwsManager::UpdateAwsBallsAndCoins() {
-    Log::Print("update aws balls and coins");
-    WhenConnected([this] {
-        if (!playerInfo) return;
-        playerInfo->Put("unlockedBalls", GamePrefs::GetString(Constants::UNLOCKED_BALLS));
-        playerInfo->Put("coins", std::to_string(GamePrefs::GetInt(Constants::COIN_COUNT)));
-        Synchronize();
-    });
-}
-
-void AwsManager::UpdateAwsPlayerInfo(int /*stars*/, int /*levelCount*/) {
-    Log::Print("update aws player info");
-    const int s = GamePrefs::GetInt(Constants::TOTAL_UNLOCKED_LEVELS);
-    WhenConnected([this, s] {
-        if (!FirstLoginDone() || !playerInfo) return;
-        std::optional<int> cloud =
-            Decimal(playerInfo->Get("unlockedLevels").value_or(""), "unlockedLevels");
-        if (!cloud) return;
-        const int c = *cloud;
-        if (s - c >= 2) {
-            for (int level = std::max(c, 2); level <= s - 1; ++level)
-                AddTimeToTable(level, GamePrefs::GetInt(LevelKey(level, "Time")));
-        }
-        if (s - c >= 1) {
-            playerInfo->Put("stars", CalculateStarsForAwsUpload(s));
-            playerInfo->Put("unlockedLevels", std::to_string(s));
-            Synchronize();
-        }
-    });
-}
-
-// ---- the version check ----
-
-void AwsManager::CheckGameVersion() {
-    Ref<AwsManager> self = this;
-    table_.CheckGameVersion(
-        ZORVANE_VERSION,
-        [self] {
-            if (self) GameEvent<events::UpdateAvailable>::Send({});
-        },
-        [self] {
-            if (self) self->updateCheck = true;
-        });
-}
-
-// ---- the leaderboard table ----
-
-void AwsManager::InitializeDynamoDbClient() {
-    Log::Print("initializing DynamoDb client");
-    const Settings& settings = Settings::Get();
-    dbConfig = {settings.String("aws.region"), settings.String("aws.dynamodb_url")};
-    if (!credentials) return;
-    table_.SetClient(
-        std::make_unique<DynamoDbClient>(*credentials, dbConfig.endpoint, dbConfig.region));
-}
-
-void AwsManager::AddTimeToTable(int level, int time) {
-    table_.AddTimeToTable(level, time);
-}
-
-void AwsManager::UpdateExistingTimeOnTable(int level, int time) {
-    table_.UpdateExistingTimeOnTable(level, time);
-}
-
-void AwsManager::ScanTable(int level) {
-    table_.ScanTable(level);
-}
-
-void AwsManager::GetGlobalLeaderboard(int level) {
-    table_.GetGlobalLeaderboard(level);
-}
-
-Routine AwsManager::GetFriendsLeaderboard(int level) {
-    return table_.GetFriendsLeaderboard(level);
 }
 
 // ---- the sign-in's screens ----

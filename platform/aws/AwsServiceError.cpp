@@ -21,10 +21,10 @@ std::string Text(const JsonFields& answer, const char* a, const char* b) {
 }  // namespace
 
 AwsServiceError AwsServiceError::Parse(long status, const std::string& errorTypeHeader,
-                                       const std::string& body) {
+                                       const std::string& body, const std::string& service) {
     AwsServiceError e;
     nlohmann::json json = JsonFields::Parse(body);
-    JsonFields answer(json, "AWS error answer");
+    JsonFields answer(json, (service == "the service" ? "AWS" : service) + " error answer");
     if (!errorTypeHeader.empty()) e.name = Clean(errorTypeHeader);
     if (answer.IsObject()) {
         if (e.name.empty()) e.name = Clean(Text(answer, "code", "Code"));
@@ -32,7 +32,7 @@ AwsServiceError AwsServiceError::Parse(long status, const std::string& errorType
         e.message = Text(answer, "message", "Message");
     }
     if (e.message.empty())
-        e.message = "the service answered HTTP " + std::to_string(status) +
+        e.message = service + " answered HTTP " + std::to_string(status) +
                     (e.name.empty() ? "" : " " + e.name);
     return e;
 }

@@ -10,9 +10,11 @@ struct AwsServiceError {
     std::string name;
     std::string message;
 
-    /// `errorTypeHeader` is the x-amzn-ErrorType header ("" when absent).
+    /// `errorTypeHeader` is the x-amzn-ErrorType header ("" when absent). With no message in
+    /// the answer, the message says "<service> answered HTTP <status> <name>".
     static AwsServiceError Parse(long status, const std::string& errorTypeHeader,
-                                 const std::string& body);
+                                 const std::string& body,
+                                 const std::string& service = "the service");
 };
 
 }  // namespace zv

@@ -5,6 +5,7 @@
 
 #include "engine/app/Settings.h"
 #include "engine/net/HttpClient.h"
+#include "platform/aws/AwsServiceError.h"
 #include "platform/aws/CognitoCredentials.h"
 #include "platform/json/JsonFields.h"
 
@@ -88,16 +89,10 @@ DynamoDbResult DynamoDbClient::ParseAnswer(long status, const std::string& body,
         result.body = std::move(json);
         return result;
     }
-    if (json.is_object()) {
-        JsonFields answer(json, "DynamoDB error answer");
-        std::string type = answer.String("__type").value_or("");
-        result.error = type.substr(type.find('#') == std::string::npos ? 0 : type.find('#') + 1);
-        result.message = answer.Has("message") ? answer.String("message").value_or("")
-                                               : answer.String("Message").value_or("");
-    }
-    if (result.message.empty())
-        result.message = "DynamoDB answered HTTP " + std::to_string(status) +
-                         (result.error.empty() ? "" : " " + result.error);
+    // Errors are read as every AWS service's are.
+    AwsServiceError error = AwsServiceError::Parse(status, "", body, "DynamoDB");
+    result.error = std::move(error.name);
+    result.message = std::move(error.message);
     return result;
 }
 
