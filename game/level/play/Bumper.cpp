@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/base/Constants.h"
+#include "game/base/GameEvents.h"
 
 namespace zv {
 
@@ -32,6 +33,7 @@ void Bumper::SetScrolling(bool on) {
 
 void Bumper::OnPointerDown(const PointerEventData& e) {
     if (!moving) return;
+    AnnouncePlay({events::PlayAction::Kind::Press, e.position, gameObject()});
     SetScrolling(false);
     const Vec2 p = PointerWorld(e);
     const Vec3 at = transform().position();
@@ -41,6 +43,7 @@ void Bumper::OnPointerDown(const PointerEventData& e) {
 
 void Bumper::OnPointerDrag(const PointerEventData& e) {
     if (!moving) return;
+    AnnouncePlay({events::PlayAction::Kind::Drag, e.position, gameObject()});
     const Vec2 p = PointerWorld(e);
     newPosX = p.x - distanceX;
     newPosY = p.y - distanceY;
@@ -48,7 +51,9 @@ void Bumper::OnPointerDrag(const PointerEventData& e) {
 }
 
 void Bumper::OnPointerUp(const PointerEventData& /*e*/) {
-    if (moving) SetScrolling(true);
+    if (!moving) return;
+    AnnouncePlay({events::PlayAction::Kind::Release, {}, gameObject()});
+    SetScrolling(true);
 }
 
 void Bumper::OnCollisionEnter2D(const Collision2D& collision) {

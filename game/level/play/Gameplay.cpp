@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/base/Constants.h"
+#include "game/base/GameEvents.h"
 #include "game/base/GamePrefs.h"
 #include "game/level/play/Ball.h"
 #include "game/level/play/BallLight.h"
@@ -138,6 +139,7 @@ void Gameplay::ScrollStep() {
 }
 
 void Gameplay::CalculateScroll() {
+    AnnouncePlay({events::PlayAction::Kind::Go});
     playing = true;
     SetVerticalScrolling(scroll, false);
     if (scrollContainer) scrollPosition = scrollContainer->transform().position();
@@ -208,6 +210,7 @@ void Gameplay::SpawnBumper() {
 }
 
 void Gameplay::SpawnBumper(Vec3 position) {
+    AnnouncePlay({events::PlayAction::Kind::Place, position.xy()});
     --bumperText;
     World& w = gameObject()->world();
     GameObject* obj =
@@ -236,6 +239,7 @@ void Gameplay::SpawnWinBall() {
 }
 
 void Gameplay::ReplayLevel() {
+    AnnouncePlay({events::PlayAction::Kind::Retry});
     World& w = gameObject()->world();
     playing = false;
     SetVerticalScrolling(scroll, true);
