@@ -672,6 +672,8 @@ bool LevelScene::Build(World& world, const LevelData& d) {
         l1->winStar = stars;
     }
 
+    // Attempts are recorded, and watched again, by the level's replay part.
+    SceneParts::Build("Replay", ct);
     Animator* transition = kit::AddTransition(ct);
     gameplay->loadingAnimation = transition;
     ps->anim = transition;
