@@ -43,6 +43,9 @@ int ReplayCommand::Run(const CommandLine& cl) {
     if (!record) return 1;
     const bool headless = cl.headless || cl.check;
     if (!cl.check) SayVersion(cl.file, *record);
+    // Headless, the one line that matters is the verdict: the game's own lines (the managers
+    // starting, adverts loading) still reach the log file.
+    if (headless) Log::SetQuiet(true);
     Engine engine(Options(cl, headless));
     World& w = engine.world();
     if (!w.LoadSceneNow(kLoadingScene)) return 1;

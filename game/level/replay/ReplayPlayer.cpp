@@ -195,6 +195,7 @@ void ReplayPlayer::Update() {
     const bool gaveUp = !result_ && f > record.outcome.frame + kGrace;
     if (tailDone || gaveUp) {
         over_ = true;
+        Log::Print("Replay " + Verdict());
         if (onOver) onOver();
     }
 }
