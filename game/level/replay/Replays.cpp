@@ -15,6 +15,20 @@ std::optional<Replays::Playback>& Waiting() {
     return waiting;
 }
 
+// When the playback was handed over (the world's frame). A playback whose scene change never
+// came (the player left the level some other way meanwhile) must not turn a later visit to its
+// level into a replay: it lapses after a few seconds' frames.
+long& HandedOverAt() {
+    static long at = 0;
+    return at;
+}
+constexpr long kLapse = 5 * 60;
+
+long FrameNow() {
+    World* w = World::Current();
+    return w ? w->frameCount() : 0;
+}
+
 Routine LeaveToWatch(World* w, std::string scene) {
     co_await WaitForSeconds(1.5f);
     w->LoadScene(scene);
@@ -24,13 +38,15 @@ Routine LeaveToWatch(World* w, std::string scene) {
 
 void Replays::Watch(ReplayRecord record, std::string leaveTo) {
     Waiting() = Playback{std::move(record), std::move(leaveTo)};
+    HandedOverAt() = FrameNow();
 }
 
 std::optional<Replays::Playback> Replays::Take(int level) {
     // Taken by the next level scene whatever its level: a playback never waits for a later one.
     std::optional<Playback> out = std::move(Waiting());
     Waiting().reset();
-    if (out && out->record.level != level) return std::nullopt;
+    if (out && (out->record.level != level || FrameNow() - HandedOverAt() > kLapse))
+        return std::nullopt;
     return out;
 }
 

@@ -24,7 +24,8 @@ class Replays {
 
     static void Watch(ReplayRecord record, std::string leaveTo);
     /// The playback waiting for level `level`'s scene, handed over once. Any level scene that
-    /// loads takes it: a playback for another level is dropped.
+    /// loads takes it: a playback for another level is dropped, and so is one handed over more
+    /// than five seconds of frames before (its scene change never came).
     static std::optional<Playback> Take(int level);
     static bool Pending();
     /// "Level<n>".
