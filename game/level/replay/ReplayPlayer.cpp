@@ -60,7 +60,9 @@ void ReplayPlayer::Awake() {
     // arrived.
     hooks_.push_back(w.AddHook(Phase::Late, [this] { ApplyUntil(true); }));
     // The next frame's speed is the one its clock reads at its start.
-    hooks_.push_back(w.AddHook(Phase::EndOfFrame, [this] { SetScaleFor(frame() + 1); }));
+    hooks_.push_back(w.AddHook(Phase::EndOfFrame, [this] {
+        if (!over_) SetScaleFor(frame() + 1);
+    }));
 }
 
 void ReplayPlayer::OnDestroy() {
@@ -71,12 +73,12 @@ void ReplayPlayer::OnDestroy() {
 }
 
 void ReplayPlayer::SetScaleFor(int f) {
-    // The last change at or before `f` (only changes are recorded; the game starts at 1).
-    float scale = -1;
-    for (size_t i = next_; i < record.actions.size() && record.actions[i].frame <= f; ++i)
-        if (record.actions[i].step == Step::TimeScale) scale = record.actions[i].value;
-    if (f == 1 && scale < 0) scale = 1;
-    if (scale >= 0) gameObject()->world().SetTimeScale(scale);
+    // The speed the record ran at in frame `f`, set whatever else changed it meanwhile.
+    for (; scaleNext_ < record.actions.size() && record.actions[scaleNext_].frame <= f;
+         ++scaleNext_)
+        if (record.actions[scaleNext_].step == Step::TimeScale)
+            scale_ = record.actions[scaleNext_].value;
+    gameObject()->world().SetTimeScale(scale_);
 }
 
 void ReplayPlayer::ApplyUntil(bool late) {

@@ -61,6 +61,8 @@ class ReplayPlayer : public Behaviour {
     MutedEvents muted_;
     long loadFrame_ = 0;
     size_t next_ = 0;
+    size_t scaleNext_ = 0;  // the next action to look at for the game's speed
+    float scale_ = 1;
     std::vector<int> hooks_;
     std::optional<AttemptWatch> watch_;
     std::optional<ReplayRecord::Outcome> result_;
