@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -22,6 +24,7 @@
 #include "game/level/hints/Level.h"
 #include "game/level/play/Gameplay.h"
 #include "game/level/play/Win.h"
+#include "game/level/replay/ReplayRecorder.h"
 
 namespace zv {
 
@@ -99,9 +102,11 @@ void ApplyWholeHint(World& w, const HintTable::Entry& entry) {
 }
 
 /// Plays one attempt per start, Go pressed at moments spread over `cycle`; `prepare` sets the
-/// board up after the wait. Returns the wins; false when the level did not open.
+/// board up after the wait. Returns the wins; false when the level did not open. `won` hears
+/// each start that wins, its scene still open.
 template <class F>
-bool PlayStarts(World& w, int level, float cycle, F prepare, int& starts, int& wins, double& sim) {
+bool PlayStarts(World& w, int level, float cycle, F prepare, int& starts, int& wins, double& sim,
+                const std::function<void()>& won = nullptr) {
     for (int k = 0; k < LevelChecker::kStarts; ++k) {
         if (!OpenLevel(w, level, sim)) return false;
         ++starts;
@@ -109,9 +114,20 @@ bool PlayStarts(World& w, int level, float cycle, F prepare, int& starts, int& w
             w, cycle * k / LevelChecker::kStarts, [] { return false; }, sim);
         prepare();
         FindGameplay(w)->CalculateScroll();
-        if (Play(w, sim) == Outcome::Won) ++wins;
+        if (Play(w, sim) == Outcome::Won) {
+            ++wins;
+            if (won) won();
+        }
     }
     return true;
+}
+
+/// Writes the record of the attempt the open level scene has just won to `dir`, once.
+void KeepRecord(World& w, int level, const std::string& dir, bool& kept) {
+    if (dir.empty() || kept) return;
+    ReplayRecorder* recorder = w.FindObjectOfType<ReplayRecorder>();
+    if (!recorder || !recorder->last()) return;
+    kept = recorder->last()->Save(dir + "/level-" + std::to_string(level) + ".json");
 }
 
 }  // namespace
@@ -142,7 +158,7 @@ float LevelChecker::LongestCycle(const LevelData& d) {
     return std::min(cycle, 20.f);
 }
 
-LevelChecker::Result LevelChecker::Check(int level) {
+LevelChecker::Result LevelChecker::Check(int level, const std::string& replayDir) {
     Result r;
     r.level = level;
     auto data = LevelFile::Load(LevelFile::PathFor(level));
@@ -174,14 +190,20 @@ LevelChecker::Result LevelChecker::Check(int level) {
             r.error = "the level did not open";
             return r;
         }
-        if (Play(w, r.simSeconds) == Outcome::Won) r.wins = 1;
+        if (Play(w, r.simSeconds) == Outcome::Won) {
+            r.wins = 1;
+            bool kept = false;
+            KeepRecord(w, level, replayDir, kept);
+        }
         return r;
     }
 
     float cycle = LongestCycle(*data);
     const std::vector<Level::SolutionBumper> solution = Bumpers(data->solution);
+    bool kept = false;
     if (!PlayStarts(
-            w, level, cycle, [&] { PlaceBumpers(w, solution); }, r.starts, r.wins, r.simSeconds)) {
+            w, level, cycle, [&] { PlaceBumpers(w, solution); }, r.starts, r.wins, r.simSeconds,
+            [&] { KeepRecord(w, level, replayDir, kept); })) {
         r.error = "the level did not open";
         return r;
     }
@@ -261,11 +283,12 @@ struct Worker {
 /// keeps state of its own per process (the current world, the managers' instances, the
 /// settings), so levels run side by side only as processes. The results come back in the
 /// order of `todo`, the same as one process gives.
-std::vector<LevelChecker::Result> CheckAll(const std::vector<int>& todo, int jobs) {
+std::vector<LevelChecker::Result> CheckAll(const std::vector<int>& todo, int jobs,
+                                           const std::string& replayDir) {
     std::vector<LevelChecker::Result> results(todo.size());
     if (jobs <= 1) {
         for (size_t i = 0; i < todo.size(); ++i)
-            results[i] = LevelChecker::Check(todo[i]);
+            results[i] = LevelChecker::Check(todo[i], replayDir);
         return results;
     }
     std::vector<Worker> running;
@@ -285,7 +308,8 @@ std::vector<LevelChecker::Result> CheckAll(const std::vector<int>& todo, int job
             const pid_t pid = fork();
             if (pid == 0) {
                 close(fds[0]);
-                const std::string answer = ToJson(LevelChecker::Check(todo[next])).dump();
+                const std::string answer =
+                    ToJson(LevelChecker::Check(todo[next], replayDir)).dump();
                 const char* p = answer.data();
                 size_t left = answer.size();
                 while (left > 0) {
@@ -338,7 +362,7 @@ std::vector<LevelChecker::Result> CheckAll(const std::vector<int>& todo, int job
 
 }  // namespace
 
-int LevelChecker::Run(const std::vector<int>& levels, bool json) {
+int LevelChecker::Run(const std::vector<int>& levels, bool json, const std::string& replayDir) {
     std::vector<int> todo = levels.empty() ? LevelFile::Available() : levels;
     nlohmann::json out = nlohmann::json::array();
     bool allPassed = !todo.empty();
@@ -349,7 +373,11 @@ int LevelChecker::Run(const std::vector<int>& levels, bool json) {
     if (const char* env = std::getenv("ZORVANE_JOBS")) jobs = std::atoi(env);
     jobs = std::clamp(jobs, 1, std::max(1, static_cast<int>(todo.size())));
     const auto started = std::chrono::steady_clock::now();
-    const std::vector<Result> results = CheckAll(todo, jobs);
+    if (!replayDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(replayDir, ec);
+    }
+    const std::vector<Result> results = CheckAll(todo, jobs, replayDir);
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 

@@ -37,13 +37,14 @@ class LevelChecker {
     static constexpr float kTimeLimit = 60.f;
     static constexpr int kStarts = 6;
 
-    /// Checks one level in a fresh headless engine.
-    static Result Check(int level);
+    /// Checks one level in a fresh headless engine. With `replayDir`, the record of the first
+    /// start its solution won goes there as level-<n>.json (with no such start, none does).
+    static Result Check(int level, const std::string& replayDir = "");
     /// The longest cycle, in seconds, of the level's moving parts (at least one second).
     static float LongestCycle(const LevelData& d);
     /// Checks the levels (all that exist when empty); prints a JSON array with `json`, else a
     /// line per level. Returns the process exit code: 1 when any level fails.
-    static int Run(const std::vector<int>& levels, bool json);
+    static int Run(const std::vector<int>& levels, bool json, const std::string& replayDir = "");
 };
 
 }  // namespace zv

@@ -6,6 +6,7 @@
 
 #include "app/Icon.h"
 #include "app/LevelChecker.h"
+#include "app/ReplayCommand.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Paths.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/level/build/LevelFile.h"
+#include "game/level/replay/ReplayStore.h"
 #include "game/menus/Loader.h"
 
 using namespace zv;
@@ -128,7 +130,11 @@ int main(int argc, char** argv) {
     std::string logFile = Settings::Get().String("log.file");
     Log::OpenFile(logFile.empty() ? Paths::LogFile() : logFile);
 
-    if (cl.mode == CommandLine::Mode::CheckLevels) return LevelChecker::Run(cl.levels, cl.json);
+    if (cl.mode == CommandLine::Mode::CheckLevels)
+        return LevelChecker::Run(cl.levels, cl.json, cl.replayDir);
+    if (cl.mode == CommandLine::Mode::Replay) return ReplayCommand::Run(cl);
+    if (cl.mode == CommandLine::Mode::Screenshot && !cl.replay.empty())
+        return ReplayCommand::Screenshot(cl);
 
     EngineOptions options;
     options.headless = cl.headless || cl.mode == CommandLine::Mode::Screenshot;
@@ -153,6 +159,8 @@ int main(int argc, char** argv) {
             Log::Print("no display: set DISPLAY, or use --headless / screenshot");
         return 1;
     }
+    // Each attempt played is recorded; the best run of each level and the last ten are kept.
+    ReplayStore::SetFolder(Paths::DataDir() + "/replays");
     if (!OpenFirstScenes(engine, cl.scene, false)) return 1;
     if (engine.headless()) {
         engine.Frames(cl.frames > 0 ? cl.frames : 600);

@@ -17,9 +17,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_TESTS=O
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 
-# Every level that exists must be winnable by its solution and not without bumpers.
+# Every level that exists must be winnable by its solution and not without bumpers; the record
+# of each solution's win is kept, and each level's record (assets/replays, or the fresh one
+# where its level file changed) must end as recorded when played back in a process of its own.
 data=$(mktemp -d)
-ZORVANE_DATA_DIR="$data" build/zorvane check-levels --json
+ZORVANE_DATA_DIR="$data" build/zorvane check-levels --json --write-replays "$data/replays"
+bash tools/check_replays.sh build/zorvane "$data/replays"
 rm -rf "$data"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON \

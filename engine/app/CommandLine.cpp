@@ -63,10 +63,13 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
                     line.mode = Mode::CheckLevels;
                 } else if (arg == "icon") {
                     line.mode = Mode::Icon;
+                } else if (arg == "replay") {
+                    line.mode = Mode::Replay;
                 } else {
                     return fail("unknown command '" + arg + "'");
                 }
-            } else if ((line.mode == Mode::Screenshot || line.mode == Mode::Icon) &&
+            } else if ((line.mode == Mode::Screenshot || line.mode == Mode::Icon ||
+                        line.mode == Mode::Replay) &&
                        line.file.empty() && !arg.empty()) {
                 line.file = arg;
             } else if (line.mode == Mode::CheckLevels) {
@@ -107,6 +110,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             if (!flag(line.headless)) return fail("--headless takes no value");
         } else if (name == "--json") {
             if (!flag(line.json)) return fail("--json takes no value");
+        } else if (name == "--check") {
+            if (!flag(line.check)) return fail("--check takes no value");
+        } else if (name == "--replay" || name == "--write-replays") {
+            std::optional<std::string> text = value();
+            if (!text) return fail(name + (name == "--replay" ? " needs a FILE" : " needs a DIR"));
+            (name == "--replay" ? line.replay : line.replayDir) = *text;
         } else if (name == "--scene" || name == "--config") {
             std::optional<std::string> text = value();
             if (!text)
@@ -147,10 +156,17 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     }
     if (line.mode == Mode::Screenshot) {
         if (line.file.empty()) return fail("screenshot needs the FILE to write");
-        if (line.scene.empty()) return fail("screenshot needs --scene NAME");
+        if (line.scene.empty() && line.replay.empty())
+            return fail("screenshot needs --scene NAME or --replay FILE");
     }
     if (line.json && line.mode != Mode::CheckLevels)
         return fail("--json only applies to check-levels");
+    if (line.mode == Mode::Replay && line.file.empty()) return fail("replay needs the record FILE");
+    if (line.check && line.mode != Mode::Replay) return fail("--check only applies to replay");
+    if (!line.replay.empty() && line.mode != Mode::Screenshot)
+        return fail("--replay only applies to screenshot");
+    if (!line.replayDir.empty() && line.mode != Mode::CheckLevels)
+        return fail("--write-replays only applies to check-levels");
     return line;
 }
 
@@ -159,7 +175,11 @@ std::string CommandLine::Usage() {
     return "usage:\n"
            "  zorvane [--scene NAME] [--headless] [--frames N]   play\n"
            "  zorvane screenshot FILE --scene NAME [--frames N]  render offscreen, write a PNG\n"
+           "  zorvane screenshot FILE --replay REC [--frames N]  a moment of a record\n"
            "  zorvane check-levels [N ...] [--json]              prove levels winnable\n"
+           "  zorvane replay FILE [--headless] [--check]         play a record back (--check:\n"
+           "                                                     exit 1 unless it ends as "
+           "recorded)\n"
            "  zorvane icon FILE [--size N]                       draw the icon, N x N (256)\n"
            "options:\n"
            "  --scene NAME     start in scene NAME\n"
@@ -170,6 +190,8 @@ std::string CommandLine::Usage() {
            "  --config FILE    deployment settings (TOML); default $ZORVANE_CONFIG\n"
            "  --seed N         seed the random draws\n"
            "  --size WxH       window size in pixels (default 540x960)\n"
+           "  --replay FILE    screenshot: a moment of the record, --frames after its start\n"
+           "  --write-replays DIR  check-levels: keep each level's solution record in DIR\n"
            "  --help           show this text\n";
 }
 

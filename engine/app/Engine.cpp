@@ -232,12 +232,13 @@ int Engine::RunWindow(long maxFrames) {
     while (!quit) {
         HandleEvents(quit);
         auto now = Clock::now();
-        owed += now - last;
+        owed += (now - last) * speed_;
         last = now;
         // The game advances in fixed frames: several per picture on a slow display, none on a
-        // fast one; time beyond five frames is dropped rather than fast-forwarded.
+        // fast one; time beyond five frames (at the speed set) is dropped rather than
+        // fast-forwarded.
         int run = 0;
-        while (owed >= frame && run < kMaxFramesPerPicture) {
+        while (owed >= frame && run < kMaxFramesPerPicture * speed_) {
             world_.Frame();
             owed -= frame;
             ++run;

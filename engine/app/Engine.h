@@ -67,6 +67,11 @@ class Engine {
     /// process exit code.
     int RunWindow(long maxFrames = 0);
 
+    /// How many fixed frames the window runs per 1/60 s of real time (1 by default): a replay
+    /// watched faster runs more frames, each exactly as long, so that it stays the same run.
+    void SetSpeed(int framesPerFrame) { speed_ = framesPerFrame < 1 ? 1 : framesPerFrame; }
+    int speed() const { return speed_; }
+
     /// Draws the current state offscreen at 1080 x 1920 and writes it as a PNG.
     bool Screenshot(const std::string& path, int width = 1080, int height = 1920);
 
@@ -89,6 +94,7 @@ class Engine {
     bool sdlVideo_ = false;
     bool mouseDown_ = false;
     bool noDisplay_ = false;
+    int speed_ = 1;
     Engine* previous_ = nullptr;
 };
 

@@ -115,7 +115,7 @@ void Collider2D::Attach() {
     const Vec3 p = t.position();
     def.position = {p.x, p.y};
     def.angle = t.angle() * kDegToRad;
-    b2Body* body = physics_->b2().CreateBody(&def);
+    b2Body* body = physics_->CreateBody(def);
     PhysicsWorld::Link(own_, body, t, true);
     BuildFixtures(*body);
 }

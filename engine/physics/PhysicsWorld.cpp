@@ -25,8 +25,9 @@ float AngleBetween(float from, float to) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), b2_(ToB2(gravity)) {
-    b2_.SetContactListener(this);
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), b2_(std::make_unique<b2World>(ToB2(gravity))) {
+    b2_->SetContactListener(this);
     world_.SetService<PhysicsWorld>(this);
     hookId_ = world_.AddHook(Phase::Physics, [this] { Step(); });
     events_.reserve(64);
@@ -36,7 +37,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), b2_(ToB2(gravity)) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    b2_.SetContactListener(nullptr);
+    b2_->SetContactListener(nullptr);
     world_.RemoveHook(hookId_);
     if (world_.Service<PhysicsWorld>() == this) world_.SetService<PhysicsWorld>(nullptr);
     // The bodies go with b2_; the components that pointed at them must stop using them.
@@ -68,6 +69,15 @@ void PhysicsWorld::Unregister(Collider2D* c) {
     driven_.erase(std::remove(driven_.begin(), driven_.end(), &c->own_), driven_.end());
 }
 
+b2Body* PhysicsWorld::CreateBody(const b2BodyDef& def) {
+    if (b2_->GetBodyCount() == 0 && !b2_->IsLocked()) {
+        b2_->SetContactListener(nullptr);
+        b2_ = std::make_unique<b2World>(ToB2(gravity));
+        b2_->SetContactListener(this);
+    }
+    return b2_->CreateBody(&def);
+}
+
 void PhysicsWorld::Link(BodyLink& link, b2Body* body, const Transform& t, bool implicit) {
     link = BodyLink{};
     link.body = body;
@@ -83,10 +93,10 @@ void PhysicsWorld::Link(BodyLink& link, b2Body* body, const Transform& t, bool i
 
 void PhysicsWorld::Step() {
     const float dt = world_.deltaTime();
-    b2_.SetGravity(ToB2(gravity));
+    b2_->SetGravity(ToB2(gravity));
     SyncIn(dt);
     if (dt > 0) {
-        b2_.Step(dt, kVelocityIterations, kPositionIterations);
+        b2_->Step(dt, kVelocityIterations, kPositionIterations);
         SyncOut();
     }
     Dispatch();
@@ -388,7 +398,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 world) const {
     b2AABB box;
     box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
-    b2_.QueryAABB(&q, box);
+    b2_->QueryAABB(&q, box);
     std::sort(q.found.begin(), q.found.end(),
               [](const Collider2D* a, const Collider2D* b) { return a->serial_ < b->serial_; });
     return q.found;

@@ -2,6 +2,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -27,6 +28,11 @@ class Rigidbody2D;
 /// the pointers of a Collision2D are always valid; objects that are inactive or marked for
 /// destruction receive nothing.
 ///
+/// A world that has lost its last body (a scene load took every one) starts afresh with the
+/// next: Box2D's broad phase keeps its history (the tree, the proxy ids it hands out again),
+/// and that history orders the contacts it finds, which shows in the results' last bits. So a
+/// scene simulates the same whatever ran before it, which replays rely on.
+///
 /// Must not outlive its World; components that outlive the PhysicsWorld become inert.
 class PhysicsWorld : private b2ContactListener {
   public:
@@ -40,8 +46,8 @@ class PhysicsWorld : private b2ContactListener {
     /// The enabled colliders on active objects that contain `world`, in creation order.
     std::vector<Collider2D*> OverlapPoint(Vec2 world) const;
 
-    b2World& b2() { return b2_; }
-    const b2World& b2() const { return b2_; }
+    b2World& b2() { return *b2_; }
+    const b2World& b2() const { return *b2_; }
     World& world() const { return world_; }
 
     /// Gravity in world units per second squared; read at every step.
@@ -100,6 +106,8 @@ class PhysicsWorld : private b2ContactListener {
     uint64_t Register(Collider2D* c);
     void Unregister(Collider2D* c);
 
+    /// A new body; the world is made afresh first when it has none.
+    b2Body* CreateBody(const b2BodyDef& def);
     /// Sets up `link` for a body just made at `t`'s pose.
     static void Link(BodyLink& link, b2Body* body, const Transform& t, bool implicit);
     /// Brings `link`'s body to the pose code gave `t`; true when `t` changed at all (so that
@@ -119,7 +127,7 @@ class PhysicsWorld : private b2ContactListener {
     void Record(b2Contact* contact, bool begin);
 
     World& world_;
-    b2World b2_;
+    std::unique_ptr<b2World> b2_;
     int hookId_ = 0;
     uint64_t nextSerial_ = 1;
     uint64_t batchId_ = 0;

@@ -73,7 +73,7 @@ void Rigidbody2D::Awake() {
     def.bullet = detection_ == CollisionDetectionMode2D::Continuous;
     def.fixedRotation = freezeRotation_;
     def.enabled = enabled();
-    b2Body* body = physics_->b2().CreateBody(&def);
+    b2Body* body = physics_->CreateBody(def);
     PhysicsWorld::Link(link_, body, t, false);
     physics_->Register(this);
     // Colliders already on the object move over from their own bodies.

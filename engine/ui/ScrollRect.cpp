@@ -205,6 +205,7 @@ void ScrollRect::OnBeginDrag(const PointerEventData& e) {
     lastPointer_ = ScreenToParent(e.position);
     unlimited_ = lastWritten_ = ContentPosition();
     frameDragMove_ = {};
+    if (onDragStep) onDragStep(DragStep::Begin, e);
 }
 
 void ScrollRect::OnDrag(const PointerEventData& e) {
@@ -236,9 +237,10 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
     }
     frameDragMove_ += target - cur;
     MoveContent(target);
+    if (onDragStep) onDragStep(DragStep::Move, e);
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData&) {
+void ScrollRect::OnEndDrag(const PointerEventData& e) {
     if (!dragging_) return;
     dragging_ = false;
     float dt = gameObject()->world().unscaledDeltaTime();
@@ -246,6 +248,7 @@ void ScrollRect::OnEndDrag(const PointerEventData&) {
         velocity_ = velocity_ + (frameDragMove_ / dt - velocity_) * std::min(1.f, dt * 10.f);
     frameDragMove_ = {};
     gliding_ = true;
+    if (onDragStep) onDragStep(DragStep::End, e);
 }
 
 void ScrollRect::OnEnable() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -67,6 +69,11 @@ class ScrollRect : public Component {
     void OnBeginDrag(const PointerEventData& e);
     void OnDrag(const PointerEventData& e);
     void OnEndDrag(const PointerEventData& e);
+
+    enum class DragStep { Begin, Move, End };
+    /// Told of every step of a drag that the scroll view acts on, after it has: a recording of
+    /// the player's gestures hands the same events back to OnBeginDrag, OnDrag and OnEndDrag.
+    std::function<void(DragStep, const PointerEventData&)> onDragStep;
 
     void OnEnable() override;
     void OnDisable() override;

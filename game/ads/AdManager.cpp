@@ -73,11 +73,25 @@ void AdManager::Awake() {
     RequestBanner();
 }
 
+namespace {
+std::optional<float>& HeldInset() {
+    thread_local std::optional<float> held;
+    return held;
+}
+}  // namespace
+
+void AdManager::HoldTopInset(std::optional<float> inset) {
+    HeldInset() = inset;
+}
+
 void AdManager::Update() {
     // The banner lies over the top of the screen: the game is drawn (and pressed) below it,
     // whole, rather than under it.
+    const std::optional<float>& held = HeldInset();
     if (Camera* cam = Camera::main())
-        cam->topInset = bannerShown_ ? BannerView::kSmartBannerHeight : 0;
+        cam->topInset = held ? *held : bannerShown_ ? BannerView::kSmartBannerHeight : 0;
+    // A game held drawn to the top would lie under the banner, its top bar out of reach.
+    if (bannerView) bannerView->SetHidden(held && *held == 0);
 }
 
 void AdManager::OnDestroy() {

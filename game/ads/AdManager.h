@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -49,6 +50,10 @@ class AdManager : public Behaviour {
     bool IsRewardedVideoLoaded() const;
     /// Whether a banner is loaded, and so on the screen.
     bool bannerShown() const { return bannerShown_; }
+    /// While set, the game is drawn that far below the top whether a banner shows or not (held
+    /// at 0, the banner steps aside): a replay shows an attempt as it was drawn, since where a
+    /// touch lands depends on it.
+    static void HoldTopInset(std::optional<float> inset);
 
     /// The connectivity probe: one GET to "net.probe_url" that may take "net.probe_timeout"
     /// seconds, then `callback(true)` when it was answered with a 2xx status, else

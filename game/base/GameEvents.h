@@ -5,9 +5,29 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace zv {
+
+class GameObject;
+
+/// While one lives, no event reaches a listener: a record that is being watched must not score,
+/// sign in or offer a gift.
+class MutedEvents {
+  public:
+    MutedEvents() { ++Depth(); }
+    ~MutedEvents() { --Depth(); }
+    MutedEvents(const MutedEvents&) = delete;
+    MutedEvents& operator=(const MutedEvents&) = delete;
+    static bool Active() { return Depth() > 0; }
+
+  private:
+    static int& Depth() {
+        thread_local int depth = 0;
+        return depth;
+    }
+};
 
 /// What level play and the menus announce, so that the subsystems standing on them (online,
 /// rewards, ads, the hint controller) can act without being called from below. A listener is
@@ -23,9 +43,11 @@ class GameEvent {
         Listeners().push_back({Ref<Behaviour>(owner), std::move(handler)});
     }
 
-    /// Tells every live listener; returns how many heard it. A listener may start or stop
+    /// Tells every live listener (none while events are muted); returns how many heard it. A
+    /// listener may start or stop
     /// listening (or destroy its object) while it hears: it changes the next send, not this one.
     static int Send(const Event& event) {
+        if (MutedEvents::Active()) return 0;
         auto& all = Listeners();
         std::erase_if(all, [](const Entry& e) { return !e.owner; });
         const std::vector<Entry> now = all;
@@ -93,7 +115,54 @@ struct UpdateAvailable {};
 /// plays its leaving transition.
 struct ReloadStarting {};
 
+/// Something done in a level that its course depends on, as level play announces it: the record
+/// of an attempt is made of these. `scripted` when the game did it itself (a hint step, the
+/// first level's tutorial), which a record played back does again by itself.
+struct PlayAction {
+    enum class Kind {
+        Place,    ///< a bumper put on the board at `point` (world)
+        Press,    ///< the finger pressed `bumper` at `point` (world)
+        Drag,     ///< ... and moved to `point` (world)
+        Release,  ///< ... and let go
+        Go,
+        Retry,         ///< the next attempt after a loss
+        Boost,         ///< `which`: 0 the big win, 1 the bowling ball, 2 the bombs
+        Drawer,        ///< the boost drawer opened (`which` 1) or closed (0)
+        Hint,          ///< one hint step
+        ClockPenalty,  ///< `seconds` added to the clock
+    };
+    Kind kind;
+    Vec2 point{};
+    GameObject* bumper = nullptr;
+    int which = 0;
+    float seconds = 0;
+    bool scripted = false;
+};
+
 }  // namespace events
+
+/// While one lives, what level play does is the game's own doing, not the player's (the hint
+/// steps and the first level's tutorial hold one).
+class ScriptedPlay {
+  public:
+    ScriptedPlay() { ++Depth(); }
+    ~ScriptedPlay() { --Depth(); }
+    ScriptedPlay(const ScriptedPlay&) = delete;
+    ScriptedPlay& operator=(const ScriptedPlay&) = delete;
+    static bool Active() { return Depth() > 0; }
+
+  private:
+    static int& Depth() {
+        thread_local int depth = 0;
+        return depth;
+    }
+};
+
+/// Announces `action`, marked scripted while a ScriptedPlay lives.
+inline void AnnouncePlay(events::PlayAction action) {
+    action.scripted = ScriptedPlay::Active();
+    GameEvent<events::PlayAction>::Send(action);
+}
 
 /// What the levels may know of the player's account without reaching the online layer: the
 /// account manager answers while it is there; without one the player is signed out.

@@ -18,6 +18,18 @@ class GamePrefs {
     static void Checkpoint();
     /// Checkpoint and keep a backup copy: after a win.
     static void Backup();
+
+    /// While one lives, sets go to a scratch layer in memory that reads see first, and
+    /// checkpoints and backups do nothing; the store itself is left as it was. A record being
+    /// watched plays the level through this, so that its win changes no saved progress.
+    class Scratch {
+      public:
+        Scratch();
+        ~Scratch();
+        Scratch(const Scratch&) = delete;
+        Scratch& operator=(const Scratch&) = delete;
+        static bool Active();
+    };
 };
 
 }  // namespace zv

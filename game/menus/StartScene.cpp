@@ -26,6 +26,7 @@
 #include "game/level/build/LevelFile.h"
 #include "game/menus/BallButton.h"
 #include "game/menus/BallSkins.h"
+#include "game/menus/BestRunButton.h"
 #include "game/menus/ChangeBallSprite.h"
 #include "game/menus/FacebookText.h"
 #include "game/menus/LevelButton.h"
@@ -317,6 +318,15 @@ void BuildPortrait(Menu& m) {
     anim->AddState("close", shut);
     anim->AddTransition("open", "close", "close");
     anim->SetEntryState("open");
+
+    // The level's best run, to watch: the corner across the title from the close button.
+    GameObject* watchBest =
+        kit::MakeButton("Watch Best Run", pt, {-360, 470}, {130, 130}, "Sprites/UI/watch", nullptr);
+    auto* bestRun = portrait->AddComponent<BestRunButton>();
+    bestRun->mainMenu = m.menu->gameObject();
+    bestRun->button = watchBest;
+    kit::OnClick(watchBest, kit::Call(bestRun, &BestRunButton::Watch));
+    watchBest->SetActive(false);
 
     auto* p = portrait->AddComponent<Portrait>();
     p->anim = anim;

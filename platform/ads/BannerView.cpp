@@ -87,6 +87,10 @@ void BannerView::Pressed() {
     }
 }
 
+void BannerView::SetHidden(bool hidden) {
+    if (root_ && !destroyed_ && root_->activeSelf() == hidden) root_->SetActive(!hidden);
+}
+
 void BannerView::Destroy() {
     if (destroyed_) return;
     destroyed_ = true;

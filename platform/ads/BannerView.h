@@ -38,6 +38,8 @@ class BannerView {
     void LoadAd(const AdRequest& request);
     /// Takes the banner off the screen for good; a load under way ends without an event.
     void Destroy();
+    /// Keeps a loaded banner off the screen (not drawn, not pressed) while `hidden`.
+    void SetHidden(bool hidden);
 
   private:
     void Build();

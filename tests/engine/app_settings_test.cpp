@@ -527,6 +527,9 @@ void ExpectSame(const CommandLine& got, const CommandLine& want, const std::stri
     EXPECT_EQ(got.frames, want.frames);
     EXPECT_EQ(got.levels, want.levels);
     EXPECT_EQ(got.json, want.json);
+    EXPECT_EQ(got.replay, want.replay);
+    EXPECT_EQ(got.replayDir, want.replayDir);
+    EXPECT_EQ(got.check, want.check);
     EXPECT_EQ(got.config, want.config);
     EXPECT_EQ(got.seed, want.seed);
     EXPECT_EQ(got.width, want.width);
@@ -559,6 +562,14 @@ TEST(CommandLineTest, ValidCommandLines) {
         {{"check-levels"}, {.mode = Mode::CheckLevels}},
         {{"check-levels", "1", "17", "50", "--json"},
          {.mode = Mode::CheckLevels, .levels = {1, 17, 50}, .json = true}},
+        {{"replay", "best.json", "--check"},
+         {.mode = Mode::Replay, .file = "best.json", .check = true}},
+        {{"replay", "r.json", "--headless"},
+         {.mode = Mode::Replay, .headless = true, .file = "r.json"}},
+        {{"screenshot", "at.png", "--replay", "r.json", "--frames", "90"},
+         {.mode = Mode::Screenshot, .file = "at.png", .frames = 90, .replay = "r.json"}},
+        {{"check-levels", "7", "--write-replays=out"},
+         {.mode = Mode::CheckLevels, .levels = {7}, .replayDir = "out"}},
         {{"--scene", "Start", "--help", "--bogus"}, {.mode = Mode::Help}},
         {{"check-levels", "-h"}, {.mode = Mode::Help}},
         {{"icon", "zorvane.png"},
@@ -607,6 +618,13 @@ TEST(CommandLineTest, BadCommandLinesComeBackAsErrors) {
         {{"icon", "i.png", "--size", "64x64"}, "icon --size needs a size in pixels from 1 to"},
         {{"icon", "i.png", "--size", "5000"}, "icon --size needs a size in pixels from 1 to 4096"},
         {{"--size", "48"}, "--size needs WIDTHxHEIGHT"},
+        {{"replay"}, "replay needs the record FILE"},
+        {{"replay", "a.json", "b.json"}, "unexpected argument 'b.json'"},
+        {{"--check"}, "--check only applies to replay"},
+        {{"screenshot", "a.png", "--replay"}, "--replay needs a FILE"},
+        {{"--replay", "r.json"}, "--replay only applies to screenshot"},
+        {{"replay", "r.json", "--write-replays", "d"},
+         "--write-replays only applies to check-levels"},
     };
     for (const Case& c : cases) {
         CommandLine line = CommandLine::Parse(c.args);

@@ -53,7 +53,8 @@ TEST_F(Flight, WhenEveryBombHasGoneOffTheFastReplaySaysThatAReplayIsTheWayOn) {
     world().Frames(30);
     ASSERT_FALSE(Cue()->activeInHierarchy()) << "not while the bombs fly";
 
-    // Every bomb goes off on the spikes or the saw; nothing of the attempt is left.
+    // Every bomb goes off on the spikes or the saw, or is thrown out over the walls and falls
+    // away; nothing of the attempt is left.
     ASSERT_TRUE(RunUntil([&] { return Count(Constants::BOMB_TAG) == 0; }, 60 * 20));
     ASSERT_FALSE(world().FindObjectOfType<Win>()->fireworcksActive);
     const int frames = [&] {
@@ -63,6 +64,20 @@ TEST_F(Flight, WhenEveryBombHasGoneOffTheFastReplaySaysThatAReplayIsTheWayOn) {
     }();
     EXPECT_GE(frames, 0) << "the fast replay never says that the attempt is over";
     EXPECT_LE(frames, 60 * 2);
+}
+
+// A bomb out over the walls falls past every screen and never reaches a spike: it is gone once
+// it is below the board, not left falling for ever with the attempt waiting on it.
+TEST_F(Flight, ABombThrownOutOfTheBoardIsGone) {
+    Load(kAllGoOff, 0, 0, 1);
+    ASSERT_TRUE(RunUntil([&] { return !gameplay->starting; }));
+    OpenDrawer();
+    Tap(Named("Bombs"));
+    std::vector<GameObject*> bombs = world().FindGameObjectsWithTag(Constants::BOMB_TAG);
+    ASSERT_FALSE(bombs.empty());
+    Ref<GameObject> out(bombs.front());
+    out->transform().SetPosition({-20, 8, 0});
+    EXPECT_TRUE(RunUntil([&] { return !out; }, 60 * 8)) << "a bomb outside the board stays";
 }
 
 TEST_F(Flight, WithTheDrawerOutTheFirstTapOnFastReplayReplays) {

@@ -18,6 +18,8 @@
 #include "engine/ui/Text.h"
 #include "game/base/GamePrefs.h"
 #include "game/level/build/LevelScene.h"
+#include "game/level/replay/ReplayPlayer.h"
+#include "game/level/replay/ReplayStore.h"
 #include "game/menus/LevelButton.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/Portrait.h"
@@ -297,6 +299,50 @@ TEST_F(StartMenu, TheShopButtonOpensTheBallShop) {
     Open();
     TapObject(engine, w.FindByName("Ball Shop Button"));
     ASSERT_TRUE(RunUntil(engine, 3, [&] { return w.activeSceneName() == "Ball"; }));
+}
+
+TEST_F(StartMenu, TheLevelPanelOffersTheLevelsBestRunToWatchAndTheReplayLeavesForTheMenu) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("zv-menu-best-" + std::to_string(getpid()));
+    ReplayStore::SetFolder(folder.string());
+    ReplayRecord best;
+    best.version = "1.0.0";
+    best.level = 2;
+    best.levelFile = ReplayRecord::LevelFileDigest(2);
+    ReplayRecord::Action go;
+    go.frame = 30;
+    best.actions.push_back(go);
+    best.outcome = {
+        .won = true, .frame = 200, .time = 321, .stars = 3, .bodies = std::string(16, '0')};
+    ASSERT_TRUE(best.Save(ReplayStore::BestPath(2)));
+    Unlock(3);
+    Open();
+
+    GameObject* portrait = Menu(w)->portrait.get();
+    TapObject(engine, LevelButtonOf(w, 3));
+    engine.Frames(30);
+    GameObject* watch = portrait->transform().Find("Panel/Watch Best Run")->gameObject();
+    EXPECT_FALSE(watch->activeInHierarchy()) << "level 3 has no best run";
+    TapObject(engine, portrait->transform().Find("Panel/Close")->gameObject());
+    engine.Frames(30);
+    TapObject(engine, LevelButtonOf(w, 2));
+    engine.Frames(30);
+    ASSERT_TRUE(watch->activeInHierarchy()) << "level 2's best run is offered";
+    Shot(engine, "menu-best-run");
+
+    TapObject(engine, watch);
+    ASSERT_TRUE(RunUntil(engine, 3, [&] { return w.activeSceneName() == "Level2"; }));
+    engine.Frame();
+    ReplayPlayer* player = w.FindObjectOfType<ReplayPlayer>();
+    ASSERT_NE(player, nullptr) << "the level plays the best run";
+    EXPECT_EQ(player->record.outcome.time, 321);
+    GameObject* leave = w.FindByName("Replay Leave");
+    ASSERT_NE(leave, nullptr);
+    TapObject(engine, leave);
+    EXPECT_TRUE(RunUntil(engine, 3, [&] { return w.activeSceneName() == "Start"; }));
+    ReplayStore::SetFolder("");
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,6 +280,89 @@ TEST_F(WindowTest, EscapeEnterAndF11AsRealKeysAndTheLetterboxOnResize) {
         game_ = -1;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A player wins level 2 with the mouse (the bumper from its button, dragged to the solution's
+// place, then Go), presses Watch on the result panel and watches the same run: the replay says
+// in the log that it ended as recorded, whatever the player clicks while it plays and sped up.
+TEST_F(WindowTest, WinALevelThenWatchTheSameRun) {
+    StartGame({"--scene", "Level2", "--size", "540x960"});
+    ASSERT_GT(game_, 0);
+    window_ = X("timeout 20 xdotool search --sync --onlyvisible --name Zorvane | head -n 1");
+    ASSERT_FALSE(window_.empty()) << "the game's window did not appear";
+    auto sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    auto mouse = [&](const std::string& what) { X("xdotool " + what); };
+
+    // The window is half the reference screen: 48 window pixels a unit, the board's (0, 10) at
+    // window (270, 480). The bumper button, at (108, 912) in the bottom row, shows once the
+    // level's controls are out: its rim is yellow.
+    bool ready = false;
+    for (int i = 0; i < 80 && !ready; ++i) {
+        const Pixel p = At(Shot("level.png"), 78, 912);  // the button's yellow rim
+        ready = p.r > 200 && p.g > 150 && p.b < p.r - 60;
+        if (!ready) sleep(250);
+    }
+    ASSERT_TRUE(ready) << "the level's bumper button did not show";
+    mouse("mousemove --window " + window_ + " 108 912 click 1");
+    sleep(400);
+    // The new bumper stands above and left of its button, at (-4.875, 3.0): drag it to the
+    // solution's place, (3.31, 12.7), in steps.
+    const int fromX = 36, fromY = 816, toX = 429, toY = 350;
+    mouse("mousemove --window " + window_ + " " + std::to_string(fromX) + " " +
+          std::to_string(fromY) + " mousedown 1");
+    sleep(100);
+    for (int i = 1; i <= 20; ++i) {
+        const int x = fromX + (toX - fromX) * i / 20, y = fromY + (toY - fromY) * i / 20;
+        mouse("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
+        sleep(30);
+    }
+    sleep(200);
+    mouse("mouseup 1");
+    sleep(400);
+    mouse("mousemove --window " + window_ + " 482 910 click 1");  // Go
+
+    // The win keeps the level's best run; the result panel then shows its buttons and Watch.
+    const std::filesystem::path best = dataDir_ / "replays/best/level-2.json";
+    for (int i = 0; i < 120 && !std::filesystem::exists(best); ++i)
+        sleep(250);
+    ASSERT_TRUE(std::filesystem::exists(best)) << "the level was not won";
+    bool watch = false;
+    for (int i = 0; i < 60 && !watch; ++i) {
+        const Pixel p = At(Shot("result.png"), 105, 155);  // the panel's top-left: violet
+        watch = p.b > 150 && p.b > p.r + 60 && p.g < 110;
+        if (!watch) sleep(250);
+    }
+    ASSERT_TRUE(watch) << "no Watch button on the result panel";
+    mouse("mousemove --window " + window_ + " 105 155 click 1");
+
+    // While it plays, the player's clicks on Go and the board change nothing; the speed button
+    // in the top bar makes it 2x, then 4x: more frames, each the same.
+    sleep(3000);
+    Shot("replay.png");
+    mouse("mousemove --window " + window_ + " 482 910 click 1");
+    mouse("mousemove --window " + window_ + " 300 500 click 1");
+    mouse("mousemove --window " + window_ + " 340 22 click 1");
+    sleep(500);
+    mouse("mousemove --window " + window_ + " 340 22 click 1");
+    const std::filesystem::path log = dataDir_ / "zorvane.log";
+    std::string text;
+    for (int i = 0; i < 100 && text.find("Replay level 2:") == std::string::npos; ++i) {
+        sleep(250);
+        text = ReadFile(log);
+    }
+    const size_t at = text.find("Replay level 2:");
+    ASSERT_NE(at, std::string::npos) << "the replay did not end";
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(line.find("won at frame"), std::string::npos) << line;
+    EXPECT_NE(line.find(", as recorded"), std::string::npos) << line;
+    EXPECT_EQ(text.find("Replay level 2:", at + 1), std::string::npos) << "one replay";
 }
 
 }  // namespace

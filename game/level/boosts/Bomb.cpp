@@ -23,6 +23,13 @@ void Bomb::Start() {
     }
 }
 
+void Bomb::Update() {
+    if (transform().position().y >= kGoneBelow) return;
+    World& w = gameObject()->world();
+    if (spark) w.Destroy(spark->gameObject());
+    w.Destroy(gameObject());
+}
+
 void Bomb::OnCollisionEnter2D(const Collision2D& collision) {
     if (!collision.gameObject) return;
     const GameObject& other = *collision.gameObject;

@@ -23,7 +23,14 @@ class Bomb : public Behaviour {
     /// The burning fuse.
     Ref<ParticleSystem> spark;
 
+    /// Far enough below the view to be below the lowest screen of any board, however it has
+    /// scrolled: a bomb down there was thrown out over the walls and falls for ever.
+    static constexpr float kGoneBelow = -60.f;
+
     void Start() override;
+    /// A bomb thrown out of the board is gone, as if it had gone off, so that the attempt is
+    /// seen to be over once the rest have.
+    void Update() override;
     void OnCollisionEnter2D(const Collision2D& collision) override;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/audio/SoundBank.h"
 #include "game/base/Constants.h"
+#include "game/base/GameEvents.h"
 #include "game/base/GamePrefs.h"
 #include "game/base/GameSounds.h"
 #include "game/level/boosts/Bomb.h"
@@ -81,6 +82,7 @@ void Boost::Update() {
 }
 
 void Boost::OpenBoostRect() {
+    AnnouncePlay({events::PlayAction::Kind::Drawer, {}, nullptr, 1});
     Show(openButton, false);
     Show(goButton, false);
     Show(halfLeft, true);
@@ -89,6 +91,7 @@ void Boost::OpenBoostRect() {
 
 void Boost::BigWin() {
     if (glassCount <= 0) return;
+    AnnouncePlay({events::PlayAction::Kind::Boost, {}, nullptr, 0});
     if (win)
         if (auto* goal = win->GetComponent<Win>()) goal->BigBoost();
     --glassCount;
@@ -105,6 +108,7 @@ void Boost::CloseDrawer() {
 
 void Boost::CalculateBowlingBallPosition() {
     if (bowlingBallCount <= 0) return;
+    AnnouncePlay({events::PlayAction::Kind::Boost, {}, nullptr, 1});
     Gameplay* g = ControllerOf(gameplay);
     if (g) g->playing = true;
     Show(bumperButton, false);
@@ -158,6 +162,7 @@ void Boost::SpawnBowlingBall(Vec3 position) {
 
 void Boost::SpawnBombs() {
     if (bombCount <= 0) return;
+    AnnouncePlay({events::PlayAction::Kind::Boost, {}, nullptr, 2});
     World& w = gameObject()->world();
     Vec3 from = top ? top->transform().position() : Vec3{};
     if (GameObject* ball = w.FindWithTag(Constants::BALL_TAG)) {

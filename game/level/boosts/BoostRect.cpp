@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
+#include "game/base/GameEvents.h"
 #include "game/level/play/Gameplay.h"
 
 namespace zv {
@@ -44,6 +45,7 @@ void BoostRect::Update() {
 void BoostRect::CloseRect() {
     // A close while still opening wins: the drawer turns round instead of standing still with
     // both movements cancelling out.
+    AnnouncePlay({events::PlayAction::Kind::Drawer, {}, nullptr, 0});
     opened = false;
     closed = true;
     Gameplay* g = gameplay ? gameplay->GetComponent<Gameplay>() : nullptr;

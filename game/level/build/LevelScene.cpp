@@ -757,6 +757,8 @@ bool LevelScene::Build(World& world, const LevelData& d) {
     WireGameplay(b, d);
     BuildPause(b);
     if (n == 1) BuildTutorial(b);
+    // Attempts are recorded, and watched again, by the level's replay part.
+    SceneParts::Build("Replay", b.ct);
 
     Animator* transition = kit::AddTransition(b.ct);
     b.gameplay->loadingAnimation = transition;

@@ -36,7 +36,10 @@ void Level::Awake() {
         this, [this](const auto&) { RewardHelp(methodToCall); });
     GameEvent<events::RewardedVideoRewarded>::Listen(this, [this](const auto&) {
         RewardHelp(methodToCall);
-        if (Timer* timer = gameObject()->world().FindObjectOfType<Timer>()) timer->time += 30.0f;
+        if (Timer* timer = gameObject()->world().FindObjectOfType<Timer>()) {
+            timer->time += 30.0f;
+            AnnouncePlay({events::PlayAction::Kind::ClockPenalty, {}, nullptr, 0, 30.0f});
+        }
     });
 }
 
@@ -76,6 +79,9 @@ void Level::RewardHelp(TestDelegate method) {
 }
 
 void Level::Reward() {
+    AnnouncePlay({events::PlayAction::Kind::Hint});
+    // The step's own bumpers are the hint's doing, not the player's.
+    ScriptedPlay scripted;
     invokeMethod.Invoke();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/base/Constants.h"
+#include "game/base/GameEvents.h"
 
 namespace zv {
 
@@ -35,17 +36,25 @@ void Bumper::SetScrolling(bool on) {
 }
 
 void Bumper::OnPointerDown(const PointerEventData& e) {
+    PressAt(PointerWorld(e));
+}
+
+void Bumper::OnPointerDrag(const PointerEventData& e) {
+    DragTo(PointerWorld(e));
+}
+
+void Bumper::PressAt(Vec2 p) {
     if (!moving) return;
+    AnnouncePlay({events::PlayAction::Kind::Press, p, gameObject()});
     SetScrolling(false);
-    const Vec2 p = PointerWorld(e);
     const Vec3 at = transform().position();
     distanceX = p.x - at.x;
     distanceY = p.y - at.y;
 }
 
-void Bumper::OnPointerDrag(const PointerEventData& e) {
+void Bumper::DragTo(Vec2 p) {
     if (!moving) return;
-    const Vec2 p = PointerWorld(e);
+    AnnouncePlay({events::PlayAction::Kind::Drag, p, gameObject()});
     newPosX = p.x - distanceX;
     newPosY = p.y - distanceY;
     // The body is placed where the finger is, not pushed there, so a finger past the window's
@@ -67,7 +76,9 @@ void Bumper::OnPointerDrag(const PointerEventData& e) {
 }
 
 void Bumper::OnPointerUp(const PointerEventData& /*e*/) {
-    if (moving) SetScrolling(true);
+    if (!moving) return;
+    AnnouncePlay({events::PlayAction::Kind::Release, {}, gameObject()});
+    SetScrolling(true);
 }
 
 void Bumper::OnCollisionEnter2D(const Collision2D& collision) {

@@ -30,6 +30,11 @@ class Bumper : public Behaviour {
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerDrag(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
+    /// The finger pressed, or moved to, the world point `p`: what the pointer events do once
+    /// they have the pointer on the world plane, and what a replay does with a recorded point
+    /// (a world point lands the same whatever the window's size or the banner above the game).
+    void PressAt(Vec2 p);
+    void DragTo(Vec2 p);
     void OnCollisionEnter2D(const Collision2D& collision) override;
     void OnCollisionExit2D(const Collision2D& collision) override;
 

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 #include "game/base/Constants.h"
+#include "game/base/GameEvents.h"
 #include "game/base/GamePrefs.h"
 #include "game/level/play/Ball.h"
 #include "game/level/play/BallLight.h"
@@ -143,6 +144,7 @@ void Gameplay::ScrollStep() {
 }
 
 void Gameplay::CalculateScroll() {
+    AnnouncePlay({events::PlayAction::Kind::Go});
     playing = true;
     SetVerticalScrolling(scroll, false);
     if (scrollContainer) scrollPosition = scrollContainer->transform().position();
@@ -213,6 +215,7 @@ void Gameplay::SpawnBumper() {
 }
 
 void Gameplay::SpawnBumper(Vec3 position) {
+    AnnouncePlay({events::PlayAction::Kind::Place, position.xy()});
     --bumperText;
     World& w = gameObject()->world();
     GameObject* obj =
@@ -248,6 +251,7 @@ void Gameplay::SpawnWinBall() {
 }
 
 void Gameplay::ReplayLevel() {
+    AnnouncePlay({events::PlayAction::Kind::Retry});
     World& w = gameObject()->world();
     playing = false;
     SetVerticalScrolling(scroll, true);

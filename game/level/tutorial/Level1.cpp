@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "game/base/Constants.h"
+#include "game/base/GameEvents.h"
 #include "game/level/play/Gameplay.h"
 #include "game/level/play/WinStars.h"
 
@@ -29,6 +30,8 @@ void Level1::Awake() {
 }
 
 void Level1::Start() {
+    // The tutorial plays the level, not the player: a record played back plays it again.
+    ScriptedPlay scripted;
     if (Gameplay* g = ControllerOf(gameplay)) g->SpawnBumper(bumperPosition);
     bumper = gameObject()->world().FindWithTag(Constants::BUMPER_TAG);
     if (bumper) bumper->transform().SetSiblingIndex(kBumperDrawIndex);
@@ -102,6 +105,7 @@ void Level1::Update() {
     if (move4) {
         if (bumper) bumper->transform().SetPosition(targetPosition);
         ShowHand(hand2);
+        ScriptedPlay scripted;
         if (g) g->CalculateScroll();
         hand->SetActive(false);
         move4 = false;
