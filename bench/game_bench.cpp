@@ -11,6 +11,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
 #include "game/level/build/LevelFile.h"
 #include "game/level/play/Gameplay.h"
@@ -70,6 +71,29 @@ double MedianMicros(int reps, F f) {
     }
     std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
     return t[t.size() / 2];
+}
+
+/// A level frame against the Box2D step inside it, over the first five seconds of play (the
+/// frames level_frame_us takes its median of): the frames' time over the time b2World::Step
+/// took in them (Box2D's own profile of each step). The median of three plays.
+double LevelFrameVsBox2dRatio(int level) {
+    constexpr int kPlays = 3, kFrames = 300;
+    std::vector<double> ratios;
+    for (int p = 0; p < kPlays; ++p) {
+        LevelInPlay play(level);
+        double frameMs = 0, stepMs = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            auto a = std::chrono::steady_clock::now();
+            play.engine.Frame();
+            frameMs +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a)
+                    .count();
+            stepMs += play.engine.physics().b2().GetProfile().step;
+        }
+        ratios.push_back(frameMs / stepMs);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[kPlays / 2];
 }
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -142,8 +166,10 @@ int main(int argc, char** argv) {
     FullLeaderboard lb;
     lb.OpenAndClose();
     double open = MedianMicros(20, [&] { lb.OpenAndClose(); }) / 1000.0;
+    double frameVsBox2d = LevelFrameVsBox2dRatio(n);
     std::printf("busiest level: %d\n", n);
     std::printf("level_frame_us=%.1f\n", frame);
+    std::printf("level_frame_vs_box2d_ratio=%.3f\n", frameVsBox2d);
     std::printf("software_draw_ms=%.2f\n", draw);
     std::printf("leaderboard_open_ms=%.2f\n", open);
     return 0;

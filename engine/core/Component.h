@@ -18,7 +18,7 @@ class Routine;
 /// from this; game classes derive from Behaviour.
 class Component : public Trackable {
   public:
-    ~Component() override = default;
+    ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
     Transform& transform() const;

@@ -229,13 +229,13 @@ void Renderer::Draw(World& world) {
 void Renderer::Visit(Transform& t) {
     GameObject* obj = t.gameObject();
     if (!obj->activeSelf()) return;
-    const auto& comps = obj->components();
     // A clip region narrows the clip for this subtree; the previous one comes back after it.
     bool clipped = false;
     SDL_Rect previous{};
     bool hadClip = false;
-    for (size_t i = 0; i < comps.size(); ++i)
-        if (auto* c = dynamic_cast<ClipRegion*>(comps[i].get()); c && c->isActiveAndEnabled()) {
+    obj->GetComponents(clips_);
+    for (ClipRegion* c : clips_)
+        if (c->isActiveAndEnabled()) {
             Rect r = c->WorldClipRect();
             Vec2 a = worldToScreen_.Apply(r.min()), b = worldToScreen_.Apply(r.max());
             SDL_Rect clip{static_cast<int>(std::floor(std::min(a.x, b.x))),
@@ -254,9 +254,10 @@ void Renderer::Visit(Transform& t) {
             clipped = true;
             break;
         }
-    for (size_t i = 0; i < comps.size(); ++i)
-        if (auto* d = dynamic_cast<Drawable*>(comps[i].get()); d && d->isActiveAndEnabled())
-            d->Draw(*context_);
+    // The list is used up before the children are visited, so one buffer serves every level.
+    obj->GetComponents(drawables_);
+    for (Drawable* d : drawables_)
+        if (d->isActiveAndEnabled()) d->Draw(*context_);
     const auto& children = t.children();
     for (size_t i = 0; i < children.size(); ++i)
         Visit(*children[i]);

@@ -16,6 +16,8 @@ class Sprite;
 class Transform;
 class SpriteAtlas;
 class TextCache;
+class ClipRegion;
+class Drawable;
 
 /// Draws a world with SDL: clears to the main camera's background, visits the active objects
 /// in draw order (roots in order, each object before its children, children in sibling order)
@@ -76,6 +78,8 @@ class Renderer {
     std::unique_ptr<SpriteAtlas> atlas_;
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<Context> context_;
+    std::vector<ClipRegion*> clips_;
+    std::vector<Drawable*> drawables_;
     Affine2D worldToScreen_;
     float outputScale_ = 1;
     bool fixCopyExOffset_ = false;
