@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "engine/app/Engine.h"
@@ -102,6 +103,22 @@ void BM_LevelFrame(benchmark::State& state) {
         play.engine.Frame();
 }
 BENCHMARK(BM_LevelFrame);
+
+/// The first five seconds of play, the ball falling through the level; the level is set up
+/// outside the timed region.
+void BM_LevelFirstSeconds(benchmark::State& state) {
+    const int level = BusiestLevel();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto play = std::make_unique<LevelInPlay>(level);
+        state.ResumeTiming();
+        play->engine.Frames(300);
+        state.PauseTiming();
+        play.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LevelFirstSeconds)->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareDraw(benchmark::State& state) {
     LevelInPlay play(BusiestLevel());
