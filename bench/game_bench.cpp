@@ -4,9 +4,13 @@
 // `level_frame_us=T`, `software_draw_ms=T` and `leaderboard_open_ms=T` as its last lines.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -130,12 +134,14 @@ void BM_SoftwareDraw(benchmark::State& state) {
 BENCHMARK(BM_SoftwareDraw)->Unit(benchmark::kMillisecond);
 
 /// The leaderboard window over the menu with its fullest tables: 101 global rows (a table shows
-/// no more) and 20 friends. Nobody is signed in to Facebook, so the picture requests end at
-/// once and nothing leaves the machine; the rows are built as for a signed-in player.
+/// no more) and `friends` friends (20 unless asked), listed slowest first. Nobody is signed in
+/// to Facebook, so the picture requests end at once and nothing leaves the machine; the rows
+/// are built as for a signed-in player.
 struct FullLeaderboard {
     Engine engine;
     Leaderboard* board = nullptr;
-    FullLeaderboard() {
+    int friends;
+    explicit FullLeaderboard(int friendCount = 20) : friends(friendCount) {
         World& w = engine.world();
         w.LoadSceneNow("Loading");
         w.LoadSceneNow("Start");
@@ -151,8 +157,8 @@ struct FullLeaderboard {
         AwsManager* aws = AwsManager::instance.get();
         for (int i = 0; i < 101; ++i)
             aws->globalData.emplace_back(std::to_string(20000 + i), 1200 + 37 * i);
-        for (int i = 0; i < 20; ++i)
-            aws->friendsData.emplace_back(std::to_string(30000 + i), 5000 - 91 * i);
+        for (int i = 0; i < friends; ++i)
+            aws->friendsData.emplace_back(std::to_string(30000 + i), 500000 - 91 * i);
         board->ResetCamera();
         board->ShowLeaderboard(7);
         engine.Frame();
@@ -167,6 +173,38 @@ void BM_LeaderboardOpen(benchmark::State& state) {
         lb.OpenAndClose();
 }
 BENCHMARK(BM_LeaderboardOpen)->Unit(benchmark::kMillisecond);
+
+/// Logging as in the game while it lives: standard error (sent to a file, not the terminal)
+/// and zorvane.log in a fresh folder.
+class LoggingOn {
+  public:
+    LoggingOn() {
+        dir_ =
+            std::filesystem::temp_directory_path() / ("zv-bench-log-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        std::fflush(stderr);
+        savedStderr_ = ::dup(STDERR_FILENO);
+        const int err = ::open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(err, STDERR_FILENO);
+        ::close(err);
+        Log::OpenFile((dir_ / "zorvane.log").string());
+        Log::SetQuiet(false);
+    }
+    ~LoggingOn() {
+        Log::SetQuiet(true);
+        Log::OpenFile("");
+        Log::Flush();
+        ::dup2(savedStderr_, STDERR_FILENO);
+        ::close(savedStderr_);
+        std::filesystem::remove_all(dir_);
+    }
+    LoggingOn(const LoggingOn&) = delete;
+    LoggingOn& operator=(const LoggingOn&) = delete;
+
+  private:
+    std::filesystem::path dir_;
+    int savedStderr_ = -1;
+};
 
 }  // namespace
 
@@ -183,11 +221,20 @@ int main(int argc, char** argv) {
     FullLeaderboard lb;
     lb.OpenAndClose();
     double open = MedianMicros(20, [&] { lb.OpenAndClose(); }) / 1000.0;
+    // A thousand friends listed slowest first: the game's exchange sort logs every swap, half a
+    // million lines.
+    double openThousand = 0;
+    {
+        FullLeaderboard thousand(1000);
+        LoggingOn logging;
+        openThousand = MedianMicros(5, [&] { thousand.OpenAndClose(); }) / 1000.0;
+    }
     double frameVsBox2d = LevelFrameVsBox2dRatio(n);
     std::printf("busiest level: %d\n", n);
     std::printf("level_frame_us=%.1f\n", frame);
     std::printf("level_frame_vs_box2d_ratio=%.3f\n", frameVsBox2d);
     std::printf("software_draw_ms=%.2f\n", draw);
     std::printf("leaderboard_open_ms=%.2f\n", open);
+    std::printf("leaderboard_1000_friends_ms=%.2f\n", openThousand);
     return 0;
 }

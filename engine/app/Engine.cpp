@@ -127,7 +127,7 @@ bool Engine::OpenWindow() {
                                SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
-        Log::Print(std::string("No window: ") + SDL_GetError());
+        Log::Error(std::string("No window: ") + SDL_GetError());
         return false;
     }
     sdlRenderer_ =
@@ -137,7 +137,7 @@ bool Engine::OpenWindow() {
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdlRenderer_) {
-        Log::Print(std::string("No renderer: ") + SDL_GetError());
+        Log::Error(std::string("No renderer: ") + SDL_GetError());
         return false;
     }
     return true;
@@ -254,7 +254,7 @@ int Engine::RunWindow(long maxFrames) {
 bool Engine::Screenshot(const std::string& path, int width, int height) {
     auto offscreen = Renderer::Offscreen(width, height);
     if (!offscreen) {
-        Log::Print("screenshot: no offscreen renderer");
+        Log::Error("screenshot: no offscreen renderer");
         return false;
     }
     offscreen->Draw(world_);

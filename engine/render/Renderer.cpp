@@ -56,7 +56,7 @@ bool WriteArgbPng(const std::string& path, const uint8_t* pixels, int pitch, int
     cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(img);
-        Log::Print("Screenshot " + path + " not written: no memory for the image");
+        Log::Error("Screenshot " + path + " not written: no memory for the image");
         return false;
     }
     cairo_surface_flush(img);
@@ -69,7 +69,7 @@ bool WriteArgbPng(const std::string& path, const uint8_t* pixels, int pitch, int
     cairo_status_t st = cairo_surface_write_to_png(img, path.c_str());
     cairo_surface_destroy(img);
     if (st != CAIRO_STATUS_SUCCESS) {
-        Log::Print("Screenshot " + path + " not written: " + cairo_status_to_string(st));
+        Log::Error("Screenshot " + path + " not written: " + cairo_status_to_string(st));
         return false;
     }
     return true;
@@ -159,12 +159,12 @@ std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
-        Log::Print(std::string("Offscreen renderer: no surface: ") + SDL_GetError());
+        Log::Error(std::string("Offscreen renderer: no surface: ") + SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     if (!r) {
-        Log::Print(std::string("Offscreen renderer: ") + SDL_GetError());
+        Log::Error(std::string("Offscreen renderer: ") + SDL_GetError());
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -294,7 +294,7 @@ bool Renderer::WritePng(const std::string& path) {
     }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
-        Log::Print("Screenshot " + path + " not written: " + SDL_GetError());
+        Log::Error("Screenshot " + path + " not written: " + SDL_GetError());
         return false;
     }
     // Without the logical size the read covers the whole output.
@@ -304,7 +304,7 @@ bool Renderer::WritePng(const std::string& path) {
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
     SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
     if (rc != 0) {
-        Log::Print("Screenshot " + path + " not written: " + SDL_GetError());
+        Log::Error("Screenshot " + path + " not written: " + SDL_GetError());
         return false;
     }
     return WriteArgbPng(path, px.data(), w * 4, w, h);
