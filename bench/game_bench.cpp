@@ -1,17 +1,24 @@
-// The cost of a level frame: the simulation of a level in play, and a picture of it drawn by
-// the software renderer at the full 1080 x 1920 (the window's fallback when there is no GPU),
-// and the frame that opens the leaderboard window on its fullest tables. Prints
-// `level_frame_us=T`, `software_draw_ms=T` and `leaderboard_open_ms=T` as its last lines.
+// The cost of a level frame: the simulation of a level in play against its Box2D step, a
+// picture of it drawn by the software renderer at the full 1080 x 1920 (the window's fallback
+// when there is no GPU), alone and as the window's loop runs it, and the frame that opens the
+// leaderboard window on its fullest tables, with a thousand friends too. Prints
+// `level_frame_us=T`, `level_frame_vs_box2d_ratio=R`, `software_draw_ms=T`,
+// `software_frame_ms=T`, `leaderboard_open_ms=T` and `leaderboard_1000_friends_ms=T` as its
+// last lines.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/app/Engine.h"
@@ -128,10 +135,66 @@ void BM_SoftwareDraw(benchmark::State& state) {
     LevelInPlay play(BusiestLevel());
     auto r = Renderer::Offscreen(1080, 1920);
     r->Draw(play.engine.world());  // sprites rasterised on the first picture
-    for (auto _ : state)
+    for (auto _ : state) {
+        r->Invalidate();  // the same state again: drawn in full all the same
         r->Draw(play.engine.world());
+    }
 }
 BENCHMARK(BM_SoftwareDraw)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+/// What a picture of the level in play costs the game thread in a 1080 x 1920 window with the
+/// software renderer, as on a machine without a GPU (the window's own framebuffer, no GL
+/// behind it): a game frame, its picture and the present, as the window's loop runs them, in
+/// thread CPU time. The median over the first five seconds of play. In a real window when there
+/// is a display, else in SDL's dummy video driver, whose present copies nothing; `where` says
+/// which, and how many pictures started from the kept board.
+double SoftwareFrameMs(int level, std::string* where) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+    double ms = -1;
+    SDL_Window* window = SDL_CreateWindow("game_bench", SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, 1080, 1920, 0);
+    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (sdl) {
+        LevelInPlay play(level);
+        auto r = std::make_unique<Renderer>(sdl);
+        r->Draw(play.engine.world());  // sprites rasterised on the first picture
+        r->Present();
+        constexpr int kFrames = 300;
+        std::vector<double> t;
+        int fromStart = 0, pictures = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            const double a = ThreadCpuMs();
+            play.engine.Frame();
+            if (r->Draw(play.engine.world())) {
+                r->Present();
+                ++pictures;
+                if (r->startCommands() > 0) ++fromStart;
+            }
+            t.push_back(ThreadCpuMs() - a);
+        }
+        std::sort(t.begin(), t.end());
+        ms = t[kFrames / 2];
+        char slowest[64];
+        std::snprintf(slowest, sizeof slowest, "; 95th percentile %.2f ms, slowest %.2f ms",
+                      t[kFrames * 95 / 100], t.back());
+        *where = std::string("software frame: a window on ") + SDL_GetCurrentVideoDriver() + ", " +
+                 std::to_string(pictures) + " pictures in " + std::to_string(kFrames) +
+                 " frames, " + std::to_string(fromStart) + " of them from the kept board" + slowest;
+        r.reset();
+        SDL_DestroyRenderer(sdl);
+    }
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ms;
+}
 
 /// The leaderboard window over the menu with its fullest tables: 101 global rows (a table shows
 /// no more) and `friends` friends (20 unless asked), listed slowest first. Nobody is signed in
@@ -217,7 +280,12 @@ int main(int argc, char** argv) {
     double frame = MedianMicros(300, [&] { play.engine.Frame(); });
     auto r = Renderer::Offscreen(1080, 1920);
     r->Draw(play.engine.world());
-    double draw = MedianMicros(30, [&] { r->Draw(play.engine.world()); }) / 1000.0;
+    double draw = MedianMicros(30,
+                               [&] {
+                                   r->Invalidate();
+                                   r->Draw(play.engine.world());
+                               }) /
+                  1000.0;
     FullLeaderboard lb;
     lb.OpenAndClose();
     double open = MedianMicros(20, [&] { lb.OpenAndClose(); }) / 1000.0;
@@ -230,10 +298,14 @@ int main(int argc, char** argv) {
         openThousand = MedianMicros(5, [&] { thousand.OpenAndClose(); }) / 1000.0;
     }
     double frameVsBox2d = LevelFrameVsBox2dRatio(n);
+    std::string softwareWhere;
+    double softwareFrame = SoftwareFrameMs(n, &softwareWhere);
     std::printf("busiest level: %d\n", n);
+    std::printf("%s\n", softwareWhere.c_str());
     std::printf("level_frame_us=%.1f\n", frame);
     std::printf("level_frame_vs_box2d_ratio=%.3f\n", frameVsBox2d);
     std::printf("software_draw_ms=%.2f\n", draw);
+    std::printf("software_frame_ms=%.2f\n", softwareFrame);
     std::printf("leaderboard_open_ms=%.2f\n", open);
     std::printf("leaderboard_1000_friends_ms=%.2f\n", openThousand);
     return 0;
