@@ -319,6 +319,7 @@ std::vector<LevelChecker::Result> CheckAll(const std::vector<int>& todo, int job
                     left -= static_cast<size_t>(n);
                 }
                 close(fds[1]);
+                Log::Flush();  // _exit skips the log's own flush at exit
                 std::fflush(nullptr);
                 _exit(0);
             }

@@ -1,10 +1,12 @@
-// The engine's frame against bare Box2D on a level-sized scene, the cost of an idle frame and
-// of a preferences write. The last three lines of the output are the figures the design sets
-// goals for, timed directly in this run:
-//   frame_vs_box2d_ratio=R   one second of game time through World::Frame over the same
-//                            second stepped by a bare b2World (goal: at most 1.5)
-//   idle_frame_us=T          one frame of the scene with every body asleep (goal: under 20)
-//   prefs_set_us=T           one preferences set, its share of the frame's commit included
+// The engine's frame against bare Box2D on a level-sized scene, with and without a level's worth
+// of UI, the cost of an idle frame and of a preferences write. The last lines of the output are
+// the figures the design sets goals for, timed directly in this run:
+//   frame_vs_box2d_ratio=R     five seconds of game time through World::Frame over the same
+//                              seconds stepped by a bare b2World (goal: at most 1.5)
+//   ui_frame_vs_box2d_ratio=R  the same with four canvases and a hundred laid-out UI elements
+//                              over the bodies, as in a level (goal: at most 1.5)
+//   idle_frame_us=T            one frame of the scene with every body asleep (goal: under 20)
+//   prefs_set_us=T             one preferences set, its share of the frame's commit included
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,12 @@
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #if ZV_BENCH_PREFS
 #include "bench/prefs_bench.h"
 #endif
@@ -57,6 +65,8 @@ constexpr int kStatics = 90;
 constexpr int kBalls = 10;
 constexpr int kBehaviours = 20;
 constexpr int kFramesPerSecond = 60;
+// A timed run: the balls fall, bounce through the pieces and reach the floor.
+constexpr int kRunFrames = 5 * kFramesPerSecond;
 constexpr float kCanvas = 1.f / 96;  // canvas units per world unit, as under the game's canvas
 
 class Ticker : public Behaviour {
@@ -65,17 +75,156 @@ class Ticker : public Behaviour {
     void Update() override { ++ticks; }
 };
 
+/// A progress bar's fill that grows and shrinks: its anchors change every frame.
+class Pulse : public Behaviour {
+  public:
+    RectTransform* fill = nullptr;
+    int frame = 0;
+    void Update() override {
+        ++frame;
+        fill->SetAnchorMax({static_cast<float>(frame % 120) / 120.f, 1});
+    }
+};
+
+/// A panel that breathes: its size changes every frame, so the rows hanging from its top edge
+/// move with it.
+class Breathe : public Behaviour {
+  public:
+    RectTransform* panel = nullptr;
+    int frame = 0;
+    void Update() override {
+        ++frame;
+        panel->SetSizeDelta({900, 1300 + 4.f * static_cast<float>(frame % 50)});
+    }
+};
+
+RectTransform* Ui(World& world, const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
+                  Vec2 pivot, Vec2 size, Vec2 at) {
+    GameObject* o = world.CreateObject(name, parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(at);
+    o->AddComponent<Image>()->SetColor(Color::Rgb(40, 60, 90));
+    return rt;
+}
+
+RectTransform* Label(World& world, const char* name, Transform* parent, Vec2 anchorMin,
+                     Vec2 anchorMax, Vec2 size, Vec2 at) {
+    GameObject* o = world.CreateObject(name, parent);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(at);
+    o->AddComponent<Text>()->text = name;
+    return rt;
+}
+
+RectTransform* PressButton(World& world, const char* name, Transform* parent, Vec2 anchor,
+                           Vec2 at) {
+    RectTransform* rt = Ui(world, name, parent, anchor, anchor, {0.5f, 0.5f}, {160, 160}, at);
+    rt->gameObject()->AddComponent<Button>()->SetTargetGraphic(
+        rt->gameObject()->GetComponent<Image>());
+    return rt;
+}
+
+/// What a level shows over its board, in the game's shape: a HUD on the board's canvas, a
+/// popup with a list, an overlay of effects and a banner, each on a canvas of its own made in
+/// an order other than its sorting order, between roots that have no canvas. 101 elements,
+/// two of which change size every frame.
+void BuildUi(World& world, Transform* boardCanvas) {
+    constexpr Vec2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1}, kBottom{0.5f, 0};
+    // The HUD: a top bar with stars, a clock and a pause button; a bottom bar of five buttons
+    // with an icon and a label each; a progress bar.
+    RectTransform* top = Ui(world, "TopBar", boardCanvas, {0, 1}, {1, 1}, kTop, {0, 160}, {0, 0});
+    for (int i = 0; i < 3; ++i)
+        Ui(world, "Star", &top->transform(), {0, 0.5f}, {0, 0.5f}, kCentre, {90, 90},
+           {80 + 100.f * static_cast<float>(i), 0});
+    Label(world, "Clock", &top->transform(), kCentre, kCentre, {300, 100}, {0, 0});
+    PressButton(world, "Pause", &top->transform(), {1, 0.5f}, {-90, 0});
+    RectTransform* bottom =
+        Ui(world, "BottomBar", boardCanvas, {0, 0}, {1, 0}, kBottom, {0, 220}, {0, 0});
+    for (int i = 0; i < 5; ++i) {
+        const float x = 0.1f + 0.2f * static_cast<float>(i);
+        RectTransform* b = PressButton(world, "Tool", &bottom->transform(), {x, 0.5f}, {0, 0});
+        Ui(world, "Icon", &b->transform(), kCentre, kCentre, kCentre, {100, 100}, {0, 10});
+        Label(world, "Count", &b->transform(), {0, 0}, {1, 0}, {0, 40}, {0, 20});
+    }
+    RectTransform* bar =
+        Ui(world, "Progress", boardCanvas, {0.1f, 1}, {0.9f, 1}, kTop, {0, 30}, {0, -180});
+    RectTransform* fill =
+        Ui(world, "Fill", &bar->transform(), {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+    boardCanvas->gameObject()->AddComponent<Pulse>()->fill = fill;
+
+    world.CreateObject("Managers");
+    // A popup with a title, a list of sixteen rows of an icon and a label, and a close button.
+    auto* popup = world.CreateObject("Popup")->AddComponent<Canvas>();
+    popup->sortingOrder = 10;
+    RectTransform* panel =
+        Ui(world, "Panel", &popup->transform(), kCentre, kCentre, kCentre, {900, 1300}, {0, 0});
+    popup->gameObject()->AddComponent<Breathe>()->panel = panel;
+    Label(world, "Title", &panel->transform(), {0, 1}, {1, 1}, {0, 120}, {0, -60});
+    PressButton(world, "Close", &panel->transform(), {1, 1}, {-60, -60});
+    RectTransform* list =
+        Ui(world, "List", &panel->transform(), {0, 0}, {1, 1}, kTop, {-60, -200}, {0, -140});
+    for (int i = 0; i < 16; ++i) {
+        RectTransform* row = Ui(world, "Row", &list->transform(), {0, 1}, {1, 1}, kTop, {0, 70},
+                                {0, -72.f * static_cast<float>(i)});
+        Ui(world, "Icon", &row->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {60, 60}, {10, 0});
+        Label(world, "Name", &row->transform(), {0, 0}, {1, 1}, {-100, 0}, {40, 0});
+    }
+
+    world.CreateObject("Effects");
+    // Glows and sparkles over everything but the popup.
+    auto* overlay = world.CreateObject("Overlay")->AddComponent<Canvas>();
+    overlay->sortingOrder = 5;
+    RectTransform* glow =
+        Ui(world, "Glow", &overlay->transform(), {0, 0}, {1, 1}, kCentre, {0, 0}, {0, 0});
+    for (int i = 0; i < 8; ++i)
+        Ui(world, "Sparkle", &glow->transform(), {0.125f * static_cast<float>(i), 0.6f},
+           {0.125f * static_cast<float>(i), 0.6f}, kCentre, {40, 40}, {20, 0});
+
+    // A banner and its toasts, over everything.
+    auto* banner = world.CreateObject("Banner")->AddComponent<Canvas>();
+    banner->sortingOrder = 20;
+    RectTransform* ad =
+        Ui(world, "Ad", &banner->transform(), {0, 0}, {1, 0}, kBottom, {0, 150}, {0, 0});
+    Label(world, "AdText", &ad->transform(), {0, 0}, {1, 1}, {-200, 0}, {0, 0});
+    PressButton(world, "AdClose", &ad->transform(), {1, 0.5f}, {-80, 0});
+    for (int i = 0; i < 4; ++i) {
+        RectTransform* toast = Ui(world, "Toast", &banner->transform(), {0.5f, 1}, {0.5f, 1}, kTop,
+                                  {700, 110}, {0, -200 - 120.f * static_cast<float>(i)});
+        Ui(world, "Badge", &toast->transform(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {80, 80}, {15, 0});
+        Label(world, "Message", &toast->transform(), {0, 0}, {1, 1}, {-120, 0}, {50, 0});
+    }
+    world.CreateObject("Rewards");
+}
+
 /// A level-like board: walls, then bumper-like circles, boxes and edges on a staggered grid
 /// over 11 x 20 world units, and 10 bouncy bullet balls, all under a canvas of scale 1/96.
-/// `resting` puts the balls on the floor instead of dropping them from the top.
+/// `resting` puts the balls on the floor instead of dropping them from the top. `withUi` puts
+/// the board under a real canvas following a camera and adds what a level shows over it
+/// (BuildUi); the bodies are the same either way.
 struct Scene {
     World world;
     PhysicsWorld physics{world};
     std::vector<Rigidbody2D*> balls;
 
-    explicit Scene(bool resting) {
-        GameObject* canvas = world.CreateObject("canvas");
-        canvas->transform().SetLocalScale({kCanvas, kCanvas, 1});
+    explicit Scene(bool resting, bool withUi = false) {
+        GameObject* canvas = nullptr;
+        if (withUi) {
+            GameObject* camera = world.CreateObject("Main Camera");
+            camera->SetTag("MainCamera");
+            camera->transform().SetPosition({0, 0, -10});
+            camera->AddComponent<Camera>();
+            world.CreateObject("Audio");
+            canvas = world.CreateObject("Canvas");
+            canvas->AddComponent<Canvas>();  // its scale: 1/96, as below
+        } else {
+            canvas = world.CreateObject("canvas");
+            canvas->transform().SetLocalScale({kCanvas, kCanvas, 1});
+        }
         Transform* root = &canvas->transform();
         auto bounce = std::make_shared<PhysicsMaterial2D>(0.8f, 0.4f);
         auto place = [&](const char* name, Vec2 at, float degrees) {
@@ -123,6 +272,7 @@ struct Scene {
             o->AddComponent<Ticker>();
             balls.push_back(rb);
         }
+        if (withUi) BuildUi(world, root);
     }
 
     bool AllAsleep() const {
@@ -196,10 +346,10 @@ double MicrosSince(Clock::time_point start) {
 
 // ---------------------------------------------------------------- Google Benchmark cases
 
-void BM_SceneSecondThroughWorldFrame(benchmark::State& state) {
+void SceneSecondThroughWorldFrame(benchmark::State& state, bool withUi) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<Scene>(false);
+        auto scene = std::make_unique<Scene>(false, withUi);
         state.ResumeTiming();
         scene->world.Frames(kFramesPerSecond);
         state.PauseTiming();
@@ -207,7 +357,16 @@ void BM_SceneSecondThroughWorldFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_SceneSecondThroughWorldFrame(benchmark::State& state) {
+    SceneSecondThroughWorldFrame(state, false);
+}
 BENCHMARK(BM_SceneSecondThroughWorldFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_UiSceneSecondThroughWorldFrame(benchmark::State& state) {
+    SceneSecondThroughWorldFrame(state, true);
+}
+BENCHMARK(BM_UiSceneSecondThroughWorldFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneSecondBareBox2D(benchmark::State& state) {
     for (auto _ : state) {
@@ -216,6 +375,10 @@ void BM_SceneSecondBareBox2D(benchmark::State& state) {
         auto bare = CloneBare(scene->physics.b2());
         state.ResumeTiming();
         StepBare(*bare, kFramesPerSecond);
+        state.PauseTiming();
+        bare.reset();
+        scene.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_SceneSecondBareBox2D)->Unit(benchmark::kMicrosecond);
@@ -233,23 +396,46 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- the figures
 
-/// Median over paired runs of (60 frames of the scene) / (the same 60 steps in bare Box2D).
-double FrameVsBox2dRatio(bool* sameMotion) {
+bool SamePositions(const b2World& engine, const b2World& bare) {
+    const b2Body* a = engine.GetBodyList();
+    const b2Body* b = bare.GetBodyList();
+    for (; a && b; a = a->GetNext(), b = b->GetNext())
+        if (!(a->GetPosition() == b->GetPosition()) || a->GetAngle() != b->GetAngle()) return false;
+    return !a && !b;
+}
+
+/// Whether the scene's bodies move exactly as a bare world's copies of them do, compared after
+/// every frame of a whole run. Untimed: the timed runs below do the same work, frame for frame.
+bool SameMotionThroughout(bool withUi) {
+    Scene scene(false, withUi);
+    auto bare = CloneBare(scene.physics.b2());
+    for (int i = 0; i < kRunFrames; ++i) {
+        scene.world.Frame();
+        StepBare(*bare, 1);
+        if (!SamePositions(scene.physics.b2(), *bare)) return false;
+    }
+    return true;
+}
+
+/// Median over paired runs of (a run of the scene through World::Frame) / (the same run's steps
+/// in bare Box2D). Only the frames and the steps are timed: each run's scene and bare world are
+/// made before and taken apart after. Both sides must end with every body in the same place.
+double FrameVsBox2dRatio(bool withUi, bool* sameMotion) {
     constexpr int kRuns = 21;
     std::vector<double> ratios;
-    *sameMotion = true;
+    *sameMotion = SameMotionThroughout(withUi);
     for (int r = 0; r < kRuns; ++r) {
-        auto scene = std::make_unique<Scene>(false);
+        auto scene = std::make_unique<Scene>(false, withUi);
         auto bare = CloneBare(scene->physics.b2());
         double engineUs = 0, bareUs = 0;
         auto timeEngine = [&] {
             const auto t0 = Clock::now();
-            scene->world.Frames(kFramesPerSecond);
+            scene->world.Frames(kRunFrames);
             engineUs = MicrosSince(t0);
         };
         auto timeBare = [&] {
             const auto t0 = Clock::now();
-            StepBare(*bare, kFramesPerSecond);
+            StepBare(*bare, kRunFrames);
             bareUs = MicrosSince(t0);
         };
         if (r % 2) {  // alternate, so neither side always runs on a warmer cache
@@ -260,11 +446,7 @@ double FrameVsBox2dRatio(bool* sameMotion) {
             timeEngine();
         }
         ratios.push_back(engineUs / bareUs);
-        // Both worlds must have done the same work: the same bodies in the same places.
-        const b2Body* a = scene->physics.b2().GetBodyList();
-        const b2Body* b = bare->GetBodyList();
-        for (; a && b; a = a->GetNext(), b = b->GetNext())
-            if (!(a->GetPosition() == b->GetPosition())) *sameMotion = false;
+        if (!SamePositions(scene->physics.b2(), *bare)) *sameMotion = false;
     }
     return Median(ratios);
 }
@@ -287,8 +469,8 @@ double IdleFrameUs(bool* asleep, double* allocationsPerFrame) {
 }
 
 /// Allocations per frame of the busy scene once its first second has sized every buffer.
-double BusyAllocationsPerFrame() {
-    Scene scene(false);
+double BusyAllocationsPerFrame(bool withUi) {
+    Scene scene(false, withUi);
     scene.world.Frames(kFramesPerSecond);
     const long before = g_allocations.load();
     scene.world.Frames(4 * kFramesPerSecond);
@@ -315,18 +497,22 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    bool sameMotion = false, asleep = false;
+    bool sameMotion = false, uiSameMotion = false, asleep = false;
     double idleAllocations = 0;
-    const double busyAllocations = BusyAllocationsPerFrame();
-    const double ratio = FrameVsBox2dRatio(&sameMotion);
+    const double busyAllocations = BusyAllocationsPerFrame(false);
+    const double uiAllocations = BusyAllocationsPerFrame(true);
+    const double ratio = FrameVsBox2dRatio(false, &sameMotion);
+    const double uiRatio = FrameVsBox2dRatio(true, &uiSameMotion);
     const double idle = IdleFrameUs(&asleep, &idleAllocations);
     const double prefs = PrefsSetUs();
-    std::printf("allocations per frame: busy scene %.3f, idle scene %.3f\n", busyAllocations,
-                idleAllocations);
-    if (!sameMotion)
-        std::printf("note: the engine's and the bare world's bodies ended in different places\n");
+    std::printf("allocations per frame: busy scene %.3f, with its UI %.3f, idle scene %.3f\n",
+                busyAllocations, uiAllocations, idleAllocations);
+    if (!sameMotion) std::printf("note: the engine's and the bare world's bodies moved apart\n");
+    if (!uiSameMotion)
+        std::printf("note: under the UI, the engine's and the bare world's bodies moved apart\n");
     if (!asleep) std::printf("note: the idle scene's balls were not all asleep\n");
     std::printf("frame_vs_box2d_ratio=%.3f\n", ratio);
+    std::printf("ui_frame_vs_box2d_ratio=%.3f\n", uiRatio);
     std::printf("idle_frame_us=%.2f\n", idle);
     std::printf("prefs_set_us=%.2f\n", prefs);
     std::fflush(stdout);

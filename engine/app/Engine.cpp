@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -127,7 +128,7 @@ bool Engine::OpenWindow() {
                                SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
-        Log::Print(std::string("No window: ") + SDL_GetError());
+        Log::Error(std::string("No window: ") + SDL_GetError());
         return false;
     }
     sdlRenderer_ =
@@ -137,7 +138,7 @@ bool Engine::OpenWindow() {
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdlRenderer_) {
-        Log::Print(std::string("No renderer: ") + SDL_GetError());
+        Log::Error(std::string("No renderer: ") + SDL_GetError());
         return false;
     }
     return true;
@@ -199,6 +200,9 @@ void Engine::HandleEvents(bool& quit) {
                     world_.SendApplicationFocus(true);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     world_.SendApplicationFocus(false);
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    renderer_->Invalidate();  // the window's pixels may be gone
                 break;
             default:
                 break;
@@ -229,6 +233,7 @@ int Engine::RunWindow(long maxFrames) {
     std::chrono::duration<double> owed{0};
     long frames = 0;
     bool quit = false;
+    if (renderer_->Draw(world_)) renderer_->Present();  // the scene as it was built
     while (!quit) {
         HandleEvents(quit);
         auto now = Clock::now();
@@ -245,9 +250,14 @@ int Engine::RunWindow(long maxFrames) {
             if (maxFrames > 0 && ++frames >= maxFrames) quit = true;
         }
         if (owed >= frame) owed = std::chrono::duration<double>(0);
-        renderer_->Draw(world_);
-        renderer_->Present();
-        if (run == 0) SDL_Delay(1);
+        // One picture for the frames just run, when they changed what is shown; with vsync the
+        // present waits for the display.
+        if (run > 0 && renderer_->Draw(world_)) renderer_->Present();
+        if (quit) break;
+        // Until the next frame is due there is nothing new to show: sleep, waking for input
+        // (the event stays queued for the next round).
+        const auto wait = std::chrono::duration<double, std::milli>(frame - owed).count();
+        if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait)));
     }
     return 0;
 }
@@ -255,7 +265,7 @@ int Engine::RunWindow(long maxFrames) {
 bool Engine::Screenshot(const std::string& path, int width, int height) {
     auto offscreen = Renderer::Offscreen(width, height);
     if (!offscreen) {
-        Log::Print("screenshot: no offscreen renderer");
+        Log::Error("screenshot: no offscreen renderer");
         return false;
     }
     offscreen->Draw(world_);

@@ -57,7 +57,7 @@ std::string Paths::DataDir() {
     while (dir.size() > 1 && dir.ends_with('/'))
         dir.pop_back();
     if (std::string error = MakeDirs(dir); !error.empty()) {
-        Log::Print("paths: cannot create the data folder " + dir + ": " + error);
+        Log::Error("paths: cannot create the data folder " + dir + ": " + error);
     }
     return dir;
 }

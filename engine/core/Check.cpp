@@ -17,7 +17,7 @@ void CheckFailed(const char* condition, std::string_view message, const char* fi
     text += ':';
     text += std::to_string(line);
     text += ')';
-    Log::Print(text);
+    Log::Error(text);
 #ifndef NDEBUG
     // A debug build stops at the fault, and says why even with the log kept off standard error.
     if (Log::Quiet()) std::fprintf(stderr, "%s\n", text.c_str());

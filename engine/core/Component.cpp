@@ -6,6 +6,14 @@
 
 namespace zv {
 
+Component::~Component() {
+    // The object's lookups must not hand this component out once it is gone.
+    if (!gameObject_) return;
+    gameObject_->ComponentsChanged();
+    // A live object's ancestors are all alive; a dying object's may be freed already.
+    if (!gameObject_->destroyed_) gameObject_->transform_.TreeChanged();
+}
+
 Transform& Component::transform() const {
     return gameObject_->transform();
 }

@@ -13,12 +13,13 @@ class World;
 struct Collision2D;
 struct PointerEventData;
 class Routine;
+class Behaviour;
 
 /// Anything attached to a game object. Engine components (bodies, colliders, images) derive
 /// from this; game classes derive from Behaviour.
 class Component : public Trackable {
   public:
-    ~Component() override = default;
+    ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
     Transform& transform() const;
@@ -28,6 +29,8 @@ class Component : public Trackable {
     /// Enabled, on an object that is active with all its parents.
     bool isActiveAndEnabled() const;
     bool awake() const { return awake_; }
+    /// This component as a Behaviour, or null: what a cast would give, without one.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
 
     /// Called once when the component first lives on an active object: at creation, after a
     /// scene or prefab builder has set its fields, or at once from AddComponent at run time.
@@ -52,6 +55,7 @@ class Component : public Trackable {
 /// animation events and controls call.
 class Behaviour : public Component {
   public:
+    Behaviour* AsBehaviour() final { return this; }
     /// Called once before the first Update.
     virtual void Start() {}
     virtual void Update() {}

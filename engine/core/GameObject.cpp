@@ -7,6 +7,7 @@ namespace zv {
 GameObject::GameObject(World* world, std::string name) : world_(world), name_(std::move(name)) {}
 
 GameObject::~GameObject() {
+    destroyed_ = true;  // the components' destructors see that the whole object goes
     // Components go first, while the object they sit on is still whole.
     while (!components_.empty())
         components_.pop_back();
@@ -62,7 +63,27 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ComponentsChanged();
+    transform_.TreeChanged();
     world_->ComponentAdded(raw);
+}
+
+GameObject::Matches GameObject::MatchesOf(const void* key, Cast cast) const {
+    for (const Matches& m : lookups_)
+        if (m.key == key) return m;
+    Matches m{key, static_cast<uint32_t>(matches_.size()), 0};
+    for (const auto& c : components_)
+        if (void* as = cast(c.get())) {
+            matches_.push_back({c.get(), as});
+            ++m.count;
+        }
+    lookups_.push_back(m);
+    return m;
+}
+
+void GameObject::ComponentsChanged() {
+    lookups_.clear();
+    matches_.clear();
 }
 
 bool GameObject::keptAcrossScenes() const {

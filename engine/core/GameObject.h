@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -51,20 +52,30 @@ class GameObject : public Trackable {
         Attach(std::move(c));
         return raw;
     }
+    /// The first component of class T (or derived from it), or null. Looked up once per class
+    /// until the object's components change, so a lookup every frame costs no cast.
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        const Matches m = MatchesOf(TypeKey<T>(), &CastTo<T>);
+        for (uint32_t i = m.first; i < m.first + m.count; ++i)
+            if (!matches_[i].component->destroyed_) return static_cast<T*>(matches_[i].cast);
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        GetComponents(out);
         return out;
+    }
+    /// Fills `out` (cleared first) with the components of class T, in order, without
+    /// allocating once `out` has grown to size.
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        out.clear();
+        const Matches m = MatchesOf(TypeKey<T>(), &CastTo<T>);
+        for (uint32_t i = m.first; i < m.first + m.count; ++i)
+            if (!matches_[i].component->destroyed_)
+                out.push_back(static_cast<T*>(matches_[i].cast));
     }
     /// This object's component, or the first in its subtree (active ones unless `includeInactive`).
     template <class T>
@@ -96,6 +107,30 @@ class GameObject : public Trackable {
     void Attach(std::unique_ptr<Component> c);
     void UpdateActive(bool parentActive);
 
+    // The component lookup cache: for each class asked for, the components that are one, in
+    // order, destroyed ones included until they are freed (reads skip them). Any change to
+    // the component list empties it.
+    using Cast = void* (*)(Component*);
+    struct Matches {
+        const void* key;
+        uint32_t first, count;
+    };
+    struct Match {
+        Component* component;
+        void* cast;  // the component as the class asked for
+    };
+    template <class T>
+    static const void* TypeKey() {
+        static char key;  // one per class: its address is the key
+        return &key;
+    }
+    template <class T>
+    static void* CastTo(Component* c) {
+        return dynamic_cast<T*>(c);
+    }
+    Matches MatchesOf(const void* key, Cast cast) const;
+    void ComponentsChanged();
+
     World* world_;
     std::string name_;
     std::string tag_;
@@ -106,6 +141,8 @@ class GameObject : public Trackable {
     uint64_t serial_ = 0;
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Matches> lookups_;
+    mutable std::vector<Match> matches_;
 };
 
 }  // namespace zv

@@ -8,13 +8,26 @@
 namespace zv {
 
 /// The debug log: every line goes to standard error and, once a file is opened, to zorvane.log.
-/// Lines are written exactly as given: the game's own log lines are part of its behaviour.
+/// Lines are written exactly as given and in order: the game's own log lines are part of its
+/// behaviour.
+///
+/// Both outputs are buffered, so that a burst of lines costs no system call each. The lines
+/// reach them at the latest a second after they were printed, at once after an Error line, at
+/// a scene change, when the file is closed or replaced, at exit, and (as far as a dying process
+/// allows) when the process is killed by a fault or an abort, or terminates on an exception.
+/// Captures get every line at once.
 class Log {
   public:
     /// Writes one line (no newline needed).
     static void Print(std::string_view line);
+    /// Writes one line like Print, then passes every line so far on at once: for failures, so
+    /// that what led to them is out even if the process dies next.
+    static void Error(std::string_view line);
+    /// Passes every line printed so far on to standard error and the file.
+    static void Flush();
 
-    /// Opens (appends to) the log file; an empty path closes it.
+    /// Opens (appends to) the log file; an empty path closes it. Lines printed before go to
+    /// the file they were printed for.
     static void OpenFile(const std::string& path);
 
     /// Silences standard error (the file and captures still get every line). Tests use it.
@@ -40,6 +53,10 @@ class Log {
         mutable std::mutex mutex_;
         std::vector<std::string> lines_;
     };
+
+  private:
+    // Hands a line to the captures (the log's mutex held).
+    static void ToCaptures(const std::vector<Capture*>& captures, std::string_view line);
 };
 
 }  // namespace zv

@@ -11,9 +11,9 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Print(std::string("A routine ended with an exception: ") + e.what());
+        Log::Error(std::string("A routine ended with an exception: ") + e.what());
     } catch (...) {
-        Log::Print("A routine ended with an unknown exception");
+        Log::Error("A routine ended with an unknown exception");
     }
 }
 

@@ -16,6 +16,11 @@ void Transform::Invalidate() {
         c->Invalidate();
 }
 
+void Transform::TreeChanged() {
+    for (Transform* t = this; t; t = t->parent_)
+        ++t->treeVersion_;
+}
+
 const Affine2D& Transform::LocalToWorld() const {
     if (dirty_) {
         Affine2D local = Affine2D::Trs(localPosition_.xy(), localAngle_, localScale_.xy());
@@ -104,10 +109,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 worldPos = position();
     float worldAngle = angle();
     Vec2 worldScale = lossyScale();
+    TreeChanged();
     auto& oldList = SiblingList();
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
     parent_ = parent;
     SiblingList().push_back(this);
+    TreeChanged();
     if (worldPositionStays) {
         Vec2 ps = parent ? parent->lossyScale() : Vec2{1, 1};
         localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
@@ -136,6 +143,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    if (parent_) parent_->TreeChanged();
 }
 
 void Transform::SetAsLastSibling() {

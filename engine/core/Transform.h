@@ -68,11 +68,20 @@ class Transform {
 
     /// Grows every time the world pose of this object changes (its own or an ancestor's).
     uint32_t version() const { return version_; }
+    /// Grows every time the shape of this object's subtree changes: an object moved in, out
+    /// or among its siblings by SetParent or SetSiblingIndex, or a component added to or
+    /// removed from a live object of the subtree. Objects just made (they have no component
+    /// yet) and objects freed at the frame's end do not count: a structure kept against this
+    /// version holds its objects through handles.
+    uint32_t treeVersion() const { return treeVersion_; }
 
   private:
     friend class GameObject;
+    friend class Component;
     friend class World;
     void Invalidate();
+    // Grows the tree version of this object and of every ancestor.
+    void TreeChanged();
     std::vector<Transform*>& SiblingList();
 
     GameObject* gameObject_;
@@ -86,6 +95,7 @@ class Transform {
     mutable float worldZ_ = 0;
     mutable bool dirty_ = true;
     uint32_t version_ = 1;
+    uint32_t treeVersion_ = 1;
 };
 
 }  // namespace zv

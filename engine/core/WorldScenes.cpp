@@ -74,6 +74,7 @@ bool World::LoadSceneAtOnce(const std::string& name) {
         return false;
     }
     SceneBuilder builder = it->second;  // a builder may register scenes
+    Log::Flush();  // the lines of the scene being left are out before the next one is built
     Busy busy(*this, "a scene load");
     for (Transform* root : std::vector<Transform*>(roots_))
         if (!root->gameObject()->survivesLoad_) Destroy(root->gameObject());

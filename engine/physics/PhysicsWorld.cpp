@@ -357,7 +357,7 @@ void Send(Collider2D* self, Collider2D* other, Vec2 point, Vec2 relativeVelocity
     c.relativeVelocity = relativeVelocity;
     const auto& comps = go->components();
     for (size_t i = 0; i < comps.size(); ++i) {  // a handler may add components
-        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+        Behaviour* b = comps[i]->AsBehaviour();
         if (!b || !b->isActiveAndEnabled()) continue;
         if (enter)
             b->OnCollisionEnter2D(c);

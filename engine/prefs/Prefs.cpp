@@ -202,7 +202,7 @@ bool Prefs::Open(const std::string& path) {
         }
     } catch (const std::exception& e) {
         CloseHandles();
-        zv::Log::Print("Prefs: cannot open " + path + " (" + e.what() +
+        zv::Log::Error("Prefs: cannot open " + path + " (" + e.what() +
                        "); keeping preferences in memory only");
     }
     return false;
@@ -459,7 +459,7 @@ bool Prefs::RecoverBroken(const std::string& why) {
         zv::Log::Print(lead + "started a fresh store" + BackupNote(backup, backupWhy, true));
         return true;
     }
-    zv::Log::Print(head + "moved it to " + moved + " but cannot start a fresh store (" + freshWhy +
+    zv::Log::Error(head + "moved it to " + moved + " but cannot start a fresh store (" + freshWhy +
                    "); keeping preferences in memory only");
     return false;
 }
@@ -562,7 +562,7 @@ void Prefs::SetInt(const std::string& key, int value) {
         item->second.i = value;
         MarkDirty(*item);
     } catch (const std::exception& e) {
-        zv::Log::Print(std::string("Prefs: cannot set a value (") + e.what() + ")");
+        zv::Log::Error(std::string("Prefs: cannot set a value (") + e.what() + ")");
     }
 }
 
@@ -575,7 +575,7 @@ void Prefs::SetFloat(const std::string& key, float value) {
         item->second.f = value;
         MarkDirty(*item);
     } catch (const std::exception& e) {
-        zv::Log::Print(std::string("Prefs: cannot set a value (") + e.what() + ")");
+        zv::Log::Error(std::string("Prefs: cannot set a value (") + e.what() + ")");
     }
 }
 
@@ -587,7 +587,7 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
         item->second.s = value;
         MarkDirty(*item);
     } catch (const std::exception& e) {
-        zv::Log::Print(std::string("Prefs: cannot set a value (") + e.what() + ")");
+        zv::Log::Error(std::string("Prefs: cannot set a value (") + e.what() + ")");
     }
 }
 
@@ -637,7 +637,7 @@ void Prefs::CommitFrame() {
             sqlite3_reset(rollback_);
         }
         if (!commitFailing_) {
-            zv::Log::Print("Prefs: cannot save to " + path_ + " (" + error +
+            zv::Log::Error("Prefs: cannot save to " + path_ + " (" + error +
                            "); keeping the changes to retry");
         }
         commitFailing_ = true;
@@ -655,7 +655,7 @@ void Prefs::Checkpoint() {
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        zv::Log::Print("Prefs: cannot checkpoint " + path_ + " (" + ErrorText(db_, rc) + ")");
+        zv::Log::Error("Prefs: cannot checkpoint " + path_ + " (" + ErrorText(db_, rc) + ")");
     }
 }
 
@@ -692,12 +692,12 @@ void Prefs::Backup() {
         }
         if (!error.empty()) {
             fs::remove(tmp, ec);
-            zv::Log::Print("Prefs: cannot back up " + path_ + " to " + backup + " (" + error + ")");
+            zv::Log::Error("Prefs: cannot back up " + path_ + " to " + backup + " (" + error + ")");
             return;
         }
         SyncPath(FolderOf(backup));
     } catch (const std::exception& e) {
-        zv::Log::Print("Prefs: cannot back up " + path_ + " (" + e.what() + ")");
+        zv::Log::Error("Prefs: cannot back up " + path_ + " (" + e.what() + ")");
     }
 }
 

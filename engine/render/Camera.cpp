@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -8,7 +10,11 @@ namespace zv {
 Camera* Camera::main() {
     World* w = World::Current();
     if (!w) return nullptr;
-    for (GameObject* o : w->FindGameObjectsWithTag("MainCamera"))
+    static const std::string kTag = "MainCamera";
+    // Asked for many times a frame: the usual answer, the first tagged object, needs no list.
+    if (GameObject* first = w->FindWithTag(kTag))
+        if (auto* c = first->GetComponent<Camera>(); c && c->enabled()) return c;
+    for (GameObject* o : w->FindGameObjectsWithTag(kTag))
         if (auto* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
     for (Camera* c : w->FindObjectsOfType<Camera>())
         if (c->enabled()) return c;

@@ -85,7 +85,7 @@ struct FontState {
         if (ttfFailed) return false;
         if (TTF_Init() != 0) {
             ttfFailed = true;
-            Log::Print(std::string("Fonts unavailable: TTF_Init failed: ") + TTF_GetError());
+            Log::Error(std::string("Fonts unavailable: TTF_Init failed: ") + TTF_GetError());
             return false;
         }
         ttfReady = true;

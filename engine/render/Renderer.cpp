@@ -56,7 +56,7 @@ bool WriteArgbPng(const std::string& path, const uint8_t* pixels, int pitch, int
     cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(img);
-        Log::Print("Screenshot " + path + " not written: no memory for the image");
+        Log::Error("Screenshot " + path + " not written: no memory for the image");
         return false;
     }
     cairo_surface_flush(img);
@@ -69,7 +69,7 @@ bool WriteArgbPng(const std::string& path, const uint8_t* pixels, int pitch, int
     cairo_status_t st = cairo_surface_write_to_png(img, path.c_str());
     cairo_surface_destroy(img);
     if (st != CAIRO_STATUS_SUCCESS) {
-        Log::Print("Screenshot " + path + " not written: " + cairo_status_to_string(st));
+        Log::Error("Screenshot " + path + " not written: " + cairo_status_to_string(st));
         return false;
     }
     return true;
@@ -143,9 +143,9 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface)
     SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
-        std::strcmp(info.name, "software") == 0)
-        fixCopyExOffset_ = SoftwareCopyExMisplaced();
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                std::strcmp(info.name, "software") == 0;
+    if (software_) fixCopyExOffset_ = SoftwareCopyExMisplaced();
     SetView({0, 0}, 10);
     UpdateScale();
 }
@@ -159,12 +159,12 @@ std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
-        Log::Print(std::string("Offscreen renderer: no surface: ") + SDL_GetError());
+        Log::Error(std::string("Offscreen renderer: no surface: ") + SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
     if (!r) {
-        Log::Print(std::string("Offscreen renderer: ") + SDL_GetError());
+        Log::Error(std::string("Offscreen renderer: ") + SDL_GetError());
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -173,6 +173,7 @@ std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height) {
 
 Renderer::~Renderer() {
     // Textures go before the renderer that made them.
+    if (start_) SDL_DestroyTexture(start_);
     atlas_.reset();
     text_.reset();
     if (surface_) {
@@ -201,7 +202,43 @@ void Renderer::UpdateScale() {
     atlas_->SetScale(std::max(1.f, std::ceil(outputScale_ * 4.f - 1e-3f) / 4.f));
 }
 
-void Renderer::Draw(World& world) {
+bool Renderer::Frame::operator==(const Frame& o) const {
+    return width == o.width && height == o.height && outputScale == o.outputScale &&
+           rasterScale == o.rasterScale && background.r == o.background.r &&
+           background.g == o.background.g && background.b == o.background.b;
+}
+
+bool Renderer::Command::Same(const Command& o) const {
+    static_assert(sizeof(Affine2D) == 6 * sizeof(float) && sizeof(Rect) == 4 * sizeof(float) &&
+                  sizeof(Color) == 4 * sizeof(float) && sizeof(Vertex) == 8 * sizeof(float));
+    // Bit for bit: the same inputs draw the same pixels (0 and -0 are told apart).
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (kind != o.kind || clipped != o.clipped || !same(m, o.m)) return false;
+    if (clipped &&
+        !(clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h))
+        return false;
+    switch (kind) {
+        case Kind::Sprite:
+            return spriteId == o.spriteId && same(rect, o.rect) && same(color, o.color);
+        case Kind::Rect:
+            return same(rect, o.rect) && same(color, o.color);
+        case Kind::Text:
+            return text == o.text && same(style.fontSize, o.style.fontSize) &&
+                   style.bold == o.style.bold && style.alignment == o.style.alignment &&
+                   same(rect, o.rect) && same(color, o.color);
+        case Kind::Triangles:
+            return spriteId == o.spriteId && vertices.size() == o.vertices.size() &&
+                   (vertices.empty() || std::memcmp(vertices.data(), o.vertices.data(),
+                                                    vertices.size() * sizeof(Vertex)) == 0);
+    }
+    return false;
+}
+
+void Renderer::Invalidate() {
+    haveShown_ = false;
+}
+
+bool Renderer::Draw(World& world) {
     UpdateScale();
     Camera* cam = Camera::main();
     if (cam && &cam->gameObject()->world() != &world) cam = nullptr;
@@ -209,58 +246,208 @@ void Renderer::Draw(World& world) {
         SetView(cam->transform().position().xy(), cam->orthographicSize, cam->topInset);
     else
         SetView({0, 0}, 10);
+    Frame frame;
+    SDL_GetRendererOutputSize(renderer_, &frame.width, &frame.height);
+    frame.outputScale = outputScale_;
+    frame.rasterScale = atlas_->scale();
+    frame.background = ToSdl(cam ? cam->background : Color::Black());
+    background_ = frame.background;
 
+    // Write the picture down.
+    count_ = 0;
+    recording_ = true;
+    recordClipped_ = false;
+    const auto& roots = world.roots();
+    for (size_t i = 0; i < roots.size(); ++i)
+        Visit(*roots[i]);
+    recording_ = false;
+
+    const bool sameFrame = haveShown_ && frame == shownFrame_;
+    size_t same = 0;  // how many commands from the start equal the last picture's
+    if (sameFrame)
+        while (same < count_ && same < shownCount_ && commands_[same].Same(shown_[same]))
+            ++same;
+    if (sameFrame && same == count_ && count_ == shownCount_) {
+        atlas_->EndFrame();
+        return false;
+    }
+
+    // Where to start from: the start texture while its commands still open the picture; else,
+    // with the software renderer, what opened the last picture too, drawn into it now.
+    size_t start = 0;
+    if (software_) {
+        const size_t n = started_.size();
+        bool holds = n > 0 && n <= count_ && frame == startFrame_;
+        for (size_t i = 0; holds && i < n; ++i)
+            holds = commands_[i].Same(started_[i]);
+        if (holds) {
+            start = n;
+        } else if (same > 0 && DrawStart(same)) {
+            started_.assign(commands_.begin(), commands_.begin() + static_cast<long>(same));
+            startFrame_ = frame;
+            start = same;
+        } else {
+            started_.clear();
+        }
+    }
+    startUsed_ = start;
+    if (start > 0)
+        CopyStart();
+    else
+        ClearToBackground();
+    Run(start, count_);
+    SetClip(false, {});
+    atlas_->EndFrame();
+    if (surface_) SDL_RenderFlush(renderer_);
+
+    std::swap(commands_, shown_);
+    shownCount_ = count_;
+    shownFrame_ = frame;
+    haveShown_ = true;
+    return true;
+}
+
+void Renderer::ClearToBackground() {
     // Black bars around the letterboxed view, the camera's background inside it.
+    SetClip(false, {});
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_Color bg = ToSdl(cam ? cam->background : Color::Black());
+    const SDL_Color bg = background_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
 
-    const auto& roots = world.roots();
-    for (size_t i = 0; i < roots.size(); ++i)
-        Visit(*roots[i]);
-    atlas_->EndFrame();
-    if (surface_) SDL_RenderFlush(renderer_);
+bool Renderer::DrawStart(size_t count) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (!start_ || w != startWidth_ || h != startHeight_) {
+        if (start_) SDL_DestroyTexture(start_);
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        if (surface_) {
+            format = surface_->format->format;
+        } else if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+            if (SDL_Surface* ws = SDL_GetWindowSurface(window)) format = ws->format->format;
+        }
+        start_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        startWidth_ = w;
+        startHeight_ = h;
+        if (!start_) return false;
+        SDL_SetTextureBlendMode(start_, SDL_BLENDMODE_NONE);
+    }
+    SetClip(false, {});
+    if (SDL_SetRenderTarget(renderer_, start_) != 0) return false;
+    // The texture is the output's size: with the same logical size it gets the same view.
+    SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+    ClearToBackground();
+    Run(0, count);
+    SetClip(false, {});
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return true;
+}
+
+void Renderer::CopyStart() {
+    SetClip(false, {});
+    // Pixel for pixel over the whole output: without the logical size, at a scale of one.
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderCopy(renderer_, start_, nullptr, nullptr);
+    SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+}
+
+void Renderer::SetClip(bool clipped, const SDL_Rect& clip) {
+    if (clipped == clipped_ && (!clipped || (clip.x == clip_.x && clip.y == clip_.y &&
+                                             clip.w == clip_.w && clip.h == clip_.h)))
+        return;
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    clipped_ = clipped;
+    clip_ = clip;
+}
+
+void Renderer::Run(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        const Command& c = commands_[i];
+        SetClip(c.clipped, c.clip);
+        switch (c.kind) {
+            case Command::Kind::Sprite:
+                ExecSprite(c);
+                break;
+            case Command::Kind::Rect:
+                ExecRect(c);
+                break;
+            case Command::Kind::Text:
+                ExecText(c);
+                break;
+            case Command::Kind::Triangles:
+                ExecTriangles(c);
+                break;
+        }
+    }
+}
+
+Renderer::Command& Renderer::Record(Command::Kind kind, const Affine2D& localToWorld) {
+    // Outside Draw there is no picture to write down: the command is drawn at once (Commit).
+    const size_t slot = recording_ ? count_ : commands_.size();
+    if (slot >= commands_.size()) commands_.resize(slot + 1);
+    Command& c = commands_[slot];
+    c.kind = kind;
+    c.clipped = recording_ && recordClipped_;
+    c.clip = c.clipped ? recordClip_ : SDL_Rect{};
+    c.m = worldToScreen_ * localToWorld;
+    c.sprite = nullptr;
+    c.spriteId = 0;
+    return c;
+}
+
+void Renderer::Commit(Command& c) {
+    if (recording_) {
+        ++count_;
+        return;
+    }
+    SetClip(false, {});
+    const size_t slot = static_cast<size_t>(&c - commands_.data());
+    Run(slot, slot + 1);
+    commands_.pop_back();
 }
 
 void Renderer::Visit(Transform& t) {
     GameObject* obj = t.gameObject();
     if (!obj->activeSelf()) return;
-    const auto& comps = obj->components();
     // A clip region narrows the clip for this subtree; the previous one comes back after it.
     bool clipped = false;
-    SDL_Rect previous{};
-    bool hadClip = false;
-    for (size_t i = 0; i < comps.size(); ++i)
-        if (auto* c = dynamic_cast<ClipRegion*>(comps[i].get()); c && c->isActiveAndEnabled()) {
+    const bool hadClip = recordClipped_;
+    const SDL_Rect previous = recordClip_;
+    obj->GetComponents(clips_);
+    for (ClipRegion* c : clips_)
+        if (c->isActiveAndEnabled()) {
             Rect r = c->WorldClipRect();
             Vec2 a = worldToScreen_.Apply(r.min()), b = worldToScreen_.Apply(r.max());
             SDL_Rect clip{static_cast<int>(std::floor(std::min(a.x, b.x))),
                           static_cast<int>(std::floor(std::min(a.y, b.y))),
                           static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
                           static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
-            hadClip = SDL_RenderIsClipEnabled(renderer_);
             if (hadClip) {
-                SDL_RenderGetClipRect(renderer_, &previous);
                 SDL_Rect both;
                 if (!SDL_IntersectRect(&previous, &clip, &both)) both = {clip.x, clip.y, 0, 0};
                 clip = both;
             }
             if (clip.w <= 0 || clip.h <= 0) return;  // nothing of the subtree can show
-            SDL_RenderSetClipRect(renderer_, &clip);
+            recordClipped_ = true;
+            recordClip_ = clip;
             clipped = true;
             break;
         }
-    for (size_t i = 0; i < comps.size(); ++i)
-        if (auto* d = dynamic_cast<Drawable*>(comps[i].get()); d && d->isActiveAndEnabled())
-            d->Draw(*context_);
+    // The list is used up before the children are visited, so one buffer serves every level.
+    obj->GetComponents(drawables_);
+    for (Drawable* d : drawables_)
+        if (d->isActiveAndEnabled()) d->Draw(*context_);
     const auto& children = t.children();
     for (size_t i = 0; i < children.size(); ++i)
         Visit(*children[i]);
-    if (clipped) SDL_RenderSetClipRect(renderer_, hadClip ? &previous : nullptr);
+    if (clipped) {
+        recordClipped_ = hadClip;
+        recordClip_ = previous;
+    }
 }
 
 void Renderer::Present() {
@@ -293,7 +480,7 @@ bool Renderer::WritePng(const std::string& path) {
     }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
-        Log::Print("Screenshot " + path + " not written: " + SDL_GetError());
+        Log::Error("Screenshot " + path + " not written: " + SDL_GetError());
         return false;
     }
     // Without the logical size the read covers the whole output.
@@ -303,7 +490,7 @@ bool Renderer::WritePng(const std::string& path) {
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
     SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
     if (rc != 0) {
-        Log::Print("Screenshot " + path + " not written: " + SDL_GetError());
+        Log::Error("Screenshot " + path + " not written: " + SDL_GetError());
         return false;
     }
     return WriteArgbPng(path, px.data(), w * 4, w, h);
@@ -361,15 +548,32 @@ void Renderer::CopyQuad(SDL_Texture* texture, const SDL_Rect& src, int texW, int
 void Renderer::DrawSprite(const Sprite& sprite, const Affine2D& localToWorld, Rect rect,
                           Color tint) {
     if (!(tint.a > 0)) return;
-    const SpriteAtlas::Entry& e = atlas_->Get(sprite);
+    Command& c = Record(Command::Kind::Sprite, localToWorld);
+    c.sprite = &sprite;
+    c.spriteId = sprite.id();
+    c.rect = rect;
+    c.color = tint;
+    Commit(c);
+}
+
+void Renderer::ExecSprite(const Command& c) {
+    const SpriteAtlas::Entry& e = atlas_->Get(*c.sprite);
     if (!e.texture) return;
-    CopyQuad(e.texture, e.rect, e.textureWidth, e.textureHeight, worldToScreen_ * localToWorld,
-             rect, tint);
+    CopyQuad(e.texture, e.rect, e.textureWidth, e.textureHeight, c.m, c.rect, c.color);
 }
 
 void Renderer::DrawRect(const Affine2D& localToWorld, Rect rect, Color color) {
     if (!(color.a > 0)) return;
-    Affine2D m = worldToScreen_ * localToWorld;
+    Command& c = Record(Command::Kind::Rect, localToWorld);
+    c.rect = rect;
+    c.color = color;
+    Commit(c);
+}
+
+void Renderer::ExecRect(const Command& cmd) {
+    const Affine2D& m = cmd.m;
+    const Rect rect = cmd.rect;
+    const Color color = cmd.color;
     Vec2 p[4] = {m.Apply(rect.min()), m.Apply({rect.x + rect.width, rect.y}),
                  m.Apply({rect.x, rect.y + rect.height}), m.Apply(rect.max())};
     if (OffScreen(p, 4)) return;
@@ -396,7 +600,20 @@ void Renderer::DrawRect(const Affine2D& localToWorld, Rect rect, Color color) {
 void Renderer::DrawText(const std::string& text, const TextStyle& style,
                         const Affine2D& localToWorld, Rect rect, Color color) {
     if (text.empty() || !(color.a > 0) || !(style.fontSize > 0)) return;
-    Affine2D m = worldToScreen_ * localToWorld;
+    Command& c = Record(Command::Kind::Text, localToWorld);
+    c.text = text;
+    c.style = style;
+    c.rect = rect;
+    c.color = color;
+    Commit(c);
+}
+
+void Renderer::ExecText(const Command& cmd) {
+    const Affine2D& m = cmd.m;
+    const std::string& text = cmd.text;
+    const TextStyle& style = cmd.style;
+    const Rect rect = cmd.rect;
+    const Color color = cmd.color;
     float det = std::fabs(m.a * m.d - m.b * m.c);
     if (!(det > 1e-12f)) return;
     // Rendered at the size it shows in output pixels, so that it stays sharp in any window.
@@ -432,6 +649,17 @@ void Renderer::DrawText(const std::string& text, const TextStyle& style,
 
 void Renderer::DrawTriangles(const Sprite* sprite, const std::vector<Vertex>& vertices,
                              const Affine2D& localToWorld) {
+    if (vertices.size() < 3) return;
+    Command& c = Record(Command::Kind::Triangles, localToWorld);
+    c.sprite = sprite;
+    c.spriteId = sprite ? sprite->id() : 0;
+    c.vertices.assign(vertices.begin(), vertices.end());
+    Commit(c);
+}
+
+void Renderer::ExecTriangles(const Command& cmd) {
+    const std::vector<Vertex>& vertices = cmd.vertices;
+    const Sprite* sprite = cmd.sprite;
     size_t n = vertices.size() / 3 * 3;
     if (n == 0) return;
     SDL_Texture* tex = nullptr;
@@ -446,7 +674,7 @@ void Renderer::DrawTriangles(const Sprite* sprite, const std::vector<Vertex>& ve
         th = static_cast<float>(e.textureHeight);
         SetMods(tex, Color::White());
     }
-    Affine2D m = worldToScreen_ * localToWorld;
+    const Affine2D& m = cmd.m;
     std::vector<SDL_Vertex> vx(n);
     for (size_t i = 0; i < n; ++i) {
         const Vertex& v = vertices[i];

@@ -52,14 +52,17 @@ Canvas* Canvas::Of(const GameObject* obj) {
 }
 
 void Canvas::ArrangeRoots(World& world) {
-    std::vector<Transform*> order = world.roots();
-    std::stable_sort(order.begin(), order.end(), [](Transform* a, Transform* b) {
+    auto before = [](Transform* a, Transform* b) {
         Canvas* ca = a->gameObject()->GetComponent<Canvas>();
         Canvas* cb = b->gameObject()->GetComponent<Canvas>();
         if (!ca || !cb) return !ca && cb;
         return ca->sortingOrder < cb->sortingOrder;
-    });
-    if (order == world.roots()) return;
+    };
+    // Almost every frame finds the roots in order already; a stable sort would keep them.
+    const std::vector<Transform*>& roots = world.roots();
+    if (std::is_sorted(roots.begin(), roots.end(), before)) return;
+    std::vector<Transform*> order = roots;
+    std::stable_sort(order.begin(), order.end(), before);
     for (size_t i = 0; i < order.size(); ++i)
         order[i]->SetSiblingIndex(static_cast<int>(i));
 }
@@ -81,7 +84,7 @@ void Canvas::OnDisable() {
 void Canvas::LateStep() {
     FollowCamera();
     if (!transform().parent()) ArrangeRoots(gameObject()->world());
-    RectTransform::LayoutTree(transform());
+    layout_.Layout(transform());
 }
 
 }  // namespace zv

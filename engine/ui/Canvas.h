@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/RectTransform.h"
 
 namespace zv {
 
@@ -55,6 +56,7 @@ class Canvas : public Component {
   private:
     void LateStep();
     int hook_ = 0;
+    RectTransform::Tree layout_;
 };
 
 }  // namespace zv

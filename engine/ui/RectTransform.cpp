@@ -17,13 +17,21 @@ Rect RectTransform::parentRect() const {
     return {};
 }
 
+Vec2 RectTransform::SizeIn(Rect parent) const {
+    return parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+}
+
+Rect RectTransform::RectIn(Rect parent) const {
+    Vec2 s = SizeIn(parent);
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
 Vec2 RectTransform::size() const {
-    return parentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+    return SizeIn(parentRect());
 }
 
 Rect RectTransform::rect() const {
-    Vec2 s = size();
-    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+    return RectIn(parentRect());
 }
 
 Vec2 RectTransform::Reference(Rect parent) const {
@@ -33,9 +41,13 @@ Vec2 RectTransform::Reference(Rect parent) const {
 }
 
 void RectTransform::Catch() {
+    CatchIn(parentRect());
+}
+
+void RectTransform::CatchIn(Rect parentRect) {
     const Transform* parent = transform().parent();
     Vec2 local = transform().localPosition().xy();
-    Vec2 ref = Reference(parentRect());
+    Vec2 ref = Reference(parentRect);
     if (!laidOut_ || parent != laidParent_) {
         // First contact, or a new parent: when the local position is unchanged the object was
         // moved over keeping its local layout, so it keeps its anchored position below; when it
@@ -144,6 +156,54 @@ void RectTransform::LayoutTree(Transform& root) {
     if (auto* rt = obj->GetComponent<RectTransform>()) rt->Catch();
     for (Transform* child : root.children())
         LayoutTree(*child);
+}
+
+bool RectTransform::Tree::Current(const Transform& root) const {
+    if (&root != root_ || root.treeVersion() != version_) return false;
+    for (const Node& n : nodes_)
+        if (n.life.expired()) return false;  // freed at a frame's end
+    return true;
+}
+
+void RectTransform::Tree::Add(Transform& t, int parent) {
+    GameObject* obj = t.gameObject();
+    nodes_.push_back({obj->LifeToken(), obj, obj->GetComponent<RectTransform>(),
+                      obj->GetComponent<Canvas>() != nullptr, parent});
+    const int self = static_cast<int>(nodes_.size()) - 1;
+    for (Transform* child : t.children())
+        Add(*child, self);
+}
+
+void RectTransform::Tree::Rebuild(Transform& root) {
+    nodes_.clear();
+    root_ = &root;
+    version_ = root.treeVersion();
+    Add(root, -1);
+    offered_.resize(nodes_.size());
+    skip_.resize(nodes_.size());
+}
+
+void RectTransform::Tree::Layout(Transform& root) {
+    if (!Current(root)) Rebuild(root);
+    // Nodes come parents first, so each one finds its parent's results ready.
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        skip_[i] = (n.parent >= 0 && skip_[static_cast<size_t>(n.parent)]) ||
+                   !n.object->activeInHierarchy() || n.object->destroyed();
+        if (skip_[i]) continue;
+        if (n.rect) {
+            if (n.parent < 0) {
+                n.rect->Catch();  // the root's parent lies outside the tree
+                offered_[i] = n.rect->rect();
+            } else {
+                const Rect parent = offered_[static_cast<size_t>(n.parent)];
+                n.rect->CatchIn(parent);
+                offered_[i] = n.rect->RectIn(parent);
+            }
+        } else {
+            offered_[i] = n.canvas ? Canvas::rect() : Rect{};
+        }
+    }
 }
 
 void RectTransform::LayoutAll(World& world) {

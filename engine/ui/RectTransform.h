@@ -1,5 +1,8 @@
 #pragma once
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -68,7 +71,40 @@ class RectTransform : public Component {
     /// Lays out the active RectTransforms in a subtree, parents first.
     static void LayoutTree(Transform& root);
 
+    /// The RectTransforms of one subtree, kept between changes of its shape (the root's tree
+    /// version), so that laying them out every frame looks nothing up and works out each
+    /// parent's rect once. A canvas keeps one for the objects under it.
+    class Tree {
+      public:
+        /// Lays out the active RectTransforms under `root` (itself included), parents first:
+        /// the same as LayoutTree(root).
+        void Layout(Transform& root);
+
+      private:
+        struct Node {
+            std::weak_ptr<char> life;  // the object's
+            GameObject* object;
+            RectTransform* rect;  // its RectTransform, or null
+            bool canvas;          // it has a Canvas (and offers the canvas rect)
+            int parent;           // index of the parent's node, -1 for the root
+        };
+        void Rebuild(Transform& root);
+        void Add(Transform& t, int parent);
+        bool Current(const Transform& root) const;
+
+        const Transform* root_ = nullptr;
+        uint32_t version_ = 0;
+        std::vector<Node> nodes_;
+        std::vector<Rect> offered_;  // per node, the rect it offers its children
+        std::vector<uint8_t> skip_;  // per node, inactive or destroyed (itself or above)
+    };
+
   private:
+    // The size and local rect for a parent rect.
+    Vec2 SizeIn(Rect parent) const;
+    Rect RectIn(Rect parent) const;
+    // Catch against a known parent rect.
+    void CatchIn(Rect parent);
     // The pivot point's anchor reference (anchorRect.min + anchorRect.size x pivot) for a
     // parent rect.
     Vec2 Reference(Rect parent) const;

@@ -10,6 +10,16 @@ namespace {
 
 class Marker : public Behaviour {};
 
+class Part : public Behaviour {};
+class Wheel : public Part {
+  public:
+    // What the object offers as its Part while this one is being taken off.
+    Part** seenOnDestroy = nullptr;
+    void OnDestroy() override {
+        if (seenOnDestroy) *seenOnDestroy = gameObject()->GetComponent<Part>();
+    }
+};
+
 TEST(Transform, WorldPoseThroughScaledAndTurnedParents) {
     World w;
     GameObject* canvas = GameObject::Create("canvas");
@@ -147,6 +157,32 @@ TEST(Objects, ComponentsFoundByClassUpAndDownTheTree) {
     EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
     EXPECT_EQ(root->GetComponentInChildren<Marker>(true), m);
     EXPECT_EQ(w.FindObjectOfType<Marker>(), nullptr);
+}
+
+TEST(Objects, ComponentLookupsFollowEveryAddAndRemoval) {
+    World w;
+    GameObject* cart = GameObject::Create("cart");
+    cart->AddComponent<Marker>();
+    EXPECT_EQ(cart->GetComponent<Part>(), nullptr);  // asked before there is one
+    Wheel* front = cart->AddComponent<Wheel>();
+    EXPECT_EQ(cart->GetComponent<Part>(), front);  // found through its base class
+    Wheel* back = cart->AddComponent<Wheel>();
+    EXPECT_EQ(cart->GetComponents<Part>(), (std::vector<Part*>{front, back}));
+
+    // While a component is taken off, lookups already skip it.
+    Part* seen = front;
+    front->seenOnDestroy = &seen;
+    w.Destroy(front);
+    EXPECT_EQ(cart->GetComponent<Wheel>(), front);  // until the frame's end
+    w.Frame();
+    EXPECT_EQ(seen, back);
+    EXPECT_EQ(cart->GetComponent<Part>(), back);
+    EXPECT_EQ(cart->GetComponents<Wheel>(), (std::vector<Wheel*>{back}));
+    w.Destroy(back);
+    w.Frame();
+    EXPECT_EQ(cart->GetComponent<Part>(), nullptr);
+    EXPECT_NE(cart->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(w.FindObjectOfType<Part>(), nullptr);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include <unistd.h>
 
+#include "engine/render/ClipRegion.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/internal/RenderContext.h"
 #include "support/RenderFixture.h"
@@ -415,6 +418,111 @@ TEST(RendererWindow, DrawsIntoAWindowsRendererAndScreenshotsIt) {
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
 }
+
+// ---------------------------------------------------------------- pictures kept between frames
+
+// A clip region over a fixed rectangle of the world.
+class Window : public ClipRegion {
+  public:
+    Rect area;
+    Rect WorldClipRect() const override { return area; }
+};
+
+// A sprite with something in every pixel: a diagonal blend and a ring, half transparent at
+// the edge, so that any pixel drawn otherwise shows.
+std::shared_ptr<Sprite> Painted(const std::string& path, Vec2 size) {
+    Sprite::Register(path, size, [](cairo_t* cr, double w, double h) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0.9, 0.2, 0.1, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.1, 0.3, 0.9, 0.6);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+        cairo_set_source_rgba(cr, 1, 1, 0.4, 0.8);
+        cairo_set_line_width(cr, w / 10);
+        cairo_arc(cr, w / 2, h / 2, w / 3, 0, 6.2832);
+        cairo_stroke(cr);
+    });
+    return Sprite::Find(path);
+}
+
+struct OutputCase {
+    const char* name;
+    int width, height;
+};
+
+class RendererKeptStartTest : public RendererTest,
+                              public ::testing::WithParamInterface<OutputCase> {};
+
+// The same scene drawn every frame by two renderers: one as a window draws (keeping what stays
+// the same), one drawing each picture in full. Their pixels must agree in every frame: while
+// only what lies late in the draw order moves, when something early changes, when the view
+// moves, inside and outside a clip, and letterboxed.
+TEST_P(RendererKeptStartTest, PicturesFromTheKeptStartAreThePicturesDrawnInFull) {
+    const OutputCase& out = GetParam();
+    renderer = Renderer::Offscreen(out.width, out.height);
+    auto full = Renderer::Offscreen(out.width, out.height);
+    ASSERT_TRUE(renderer && full);
+
+    GameObject* back = SpriteAt("Back", Painted("Test/Kept/Back", {1000, 1800}), {0, 0});
+    GameObject* tilted = SpriteAt("Tilted", Painted("Test/Kept/Tilted", {300, 200}), {-200, 300});
+    tilted->transform().SetLocalAngle(30);
+    GameObject* label = world.CreateObject("Label", &canvas->transform());
+    label->AddComponent<Shapes>()->draw = [](RenderContext& ctx, const Affine2D& m) {
+        ctx.DrawText("Level 31\nkept", {60, true, TextAnchor::MiddleCenter}, m,
+                     {-300, -100, 600, 200}, kWhite);
+        ctx.DrawRect(m * Affine2D::Trs({0, -300}, 20, {1, 1}), {-80, -40, 160, 80}, kGreen);
+    };
+    GameObject* view = world.CreateObject("View", &canvas->transform());
+    view->AddComponent<Window>()->area = {-2, -6, 4, 3};  // world units
+    GameObject* inside =
+        SpriteAt("Inside", Painted("Test/Kept/Inside", {400, 400}), {0, -420}, view);
+    GameObject* saw = SpriteAt("Saw", Painted("Test/Kept/Saw", {250, 250}), {250, 600});
+    GameObject* ball = SpriteAt("Ball", Painted("Test/Kept/Ball", {120, 120}), {-300, 700});
+    GameObject* arc = world.CreateObject("Arc", &canvas->transform());
+    auto* arcShape = arc->AddComponent<Shapes>();
+    GameObject* glass = SpriteAt("Glass", SolidSprite("Test/Kept/Glass", {1, 1, 1, 0.3f}), {0, 0});
+
+    int fromStart = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        if (frame != 12) {  // frame 12 changes nothing
+            saw->transform().SetLocalAngle(7.f * static_cast<float>(frame));
+            ball->transform().SetLocalPosition({-300 + 9.f * static_cast<float>(frame), 700, 0});
+            inside->transform().SetLocalPosition({3.f * static_cast<float>(frame), -420, 0});
+            const float t = static_cast<float>(frame);
+            arcShape->draw = [t](RenderContext& ctx, const Affine2D& m) {
+                Vertex a{{-200, -700}, {0, 0}, kRed}, b{{200, -700 + t}, {1, 0}, kBlue};
+                Vertex c{{0, -500}, {0, 1}, kGreen};
+                ctx.DrawTriangles(nullptr, {a, b, c}, m);
+            };
+        }
+        if (frame == 20) back->GetComponent<SpriteRenderer>()->SetColor({1, 0.8f, 0.8f, 1});
+        if (frame == 26) tilted->SetActive(false);
+        if (frame == 30) camera->transform().SetPosition({0.5f, -0.25f, -10});
+        if (frame == 34) glass->transform().SetLocalScale({0.5f, 0.5f, 1});
+        const bool drew = renderer->Draw(world);
+        EXPECT_EQ(drew, frame != 12);
+        full->Invalidate();
+        ASSERT_TRUE(full->Draw(world));
+        if (renderer->startCommands() > 0) ++fromStart;
+        SDL_Surface* a = renderer->surface();
+        SDL_Surface* b = full->surface();
+        for (int y = 0; y < a->h; ++y) {
+            const auto* ra = static_cast<const uint8_t*>(a->pixels) + y * a->pitch;
+            const auto* rb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch;
+            ASSERT_EQ(std::memcmp(ra, rb, static_cast<size_t>(a->w) * 4), 0) << "row " << y;
+        }
+    }
+    EXPECT_GE(fromStart, 25) << "most pictures start from what stayed the same";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, RendererKeptStartTest,
+                         ::testing::Values(OutputCase{"Reference", 1080, 1920},
+                                           OutputCase{"Half", 540, 960},
+                                           OutputCase{"BarsAtTheSides", 700, 960},
+                                           OutputCase{"BarsAboveAndBelow", 500, 1001}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zv

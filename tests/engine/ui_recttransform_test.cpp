@@ -282,6 +282,57 @@ TEST_F(UiScene, ReparentingKeepsLocalLayoutOrWorldPoseAsAsked) {
     ExpectVec(b->anchoredPosition(), {-870, 20}, "anchored position read from the kept pose");
 }
 
+// The canvas keeps the list of what it lays out between frames: every change of the tree under
+// it must reach the list.
+TEST_F(UiScene, TheCanvasLayoutFollowsTheTreeAsItChanges) {
+    RectTransform* container = Ui("Container", &canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {0.5f, 0.5f}, {1000, 1000}, {0, 0});
+    auto topRow = [&](const std::string& name, Transform* parent) {
+        return Ui(name, parent, {0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0});
+    };
+    RectTransform* kept = topRow("Kept", &container->transform());
+    RectTransform* gone = topRow("Gone", &container->transform());
+    RectTransform* moved = topRow("Moved", &container->transform());
+    world.Frame();
+    ExpectVec(Local(kept), {0, 500}, "laid out");
+
+    // After the first layout: an object destroyed (alone in its frame, so that nothing else
+    // tells of the change), an object made later, a row under a group made later, a row taken
+    // out from under the canvas, a subtree hidden.
+    world.Destroy(gone->gameObject());
+    world.Frames(2);
+    RectTransform* late = topRow("Late", &container->transform());
+    GameObject* group = world.CreateObject("Group", &container->transform());
+    RectTransform* grouped = topRow("Grouped", &group->transform());
+    GameObject* elsewhere = world.CreateObject("Elsewhere");
+    moved->transform().SetParent(&elsewhere->transform(), false);
+    world.Frame();
+    GameObject* hidden = world.CreateObject("Hidden", &container->transform());
+    auto* hiddenRect = hidden->AddComponent<RectTransform>();
+    hiddenRect->SetAnchors({0, 0}, {1, 1});
+    hiddenRect->SetSizeDelta({0, 0});
+    RectTransform* underHidden = topRow("UnderHidden", &hidden->transform());
+    world.Frame();
+    hidden->SetActive(false);
+
+    container->SetSizeDelta({1000, 1200});
+    world.Frame();
+    ExpectVec(Local(kept), {0, 600}, "kept row");
+    ExpectVec(Local(late), {0, 600}, "row made after the first layout");
+    // The group has no rect, so its row hangs from the group's origin and stays there.
+    ExpectVec(Local(grouped), {0, 0}, "row under a group without a rect");
+    ExpectVec(Local(moved), {0, 500}, "row outside the canvas is not laid out");
+    ExpectVec(Local(underHidden), {0, 500}, "hidden rows wait");
+    hidden->SetActive(true);
+    world.Frame();
+    ExpectVec(Local(underHidden), {0, 600}, "shown again, laid out");
+    auto* groupRect = group->AddComponent<RectTransform>();
+    groupRect->SetAnchors({0, 0}, {1, 1});
+    groupRect->SetSizeDelta({0, 0});
+    world.Frame();
+    ExpectVec(Local(grouped), {0, 600}, "the group's new rect offers its edges");
+}
+
 TEST_F(UiScene, CanvasFollowsTheCameraAndMapsTheScreen) {
     cameraObject->transform().SetPosition({2, -3, -10});
     world.Frame();
@@ -322,6 +373,14 @@ TEST_F(UiScene, CanvasesAreDrawnAfterTheWorldBySortingOrder) {
         names.push_back(t->gameObject()->name());
     EXPECT_EQ(names,
               (std::vector<std::string>{"Main Camera", "Board", "Back", "Canvas", "Overlay"}));
+    // A new order is kept from the next frame on.
+    overlay->sortingOrder = -5;
+    world.Frame();
+    names.clear();
+    for (Transform* t : world.roots())
+        names.push_back(t->gameObject()->name());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Main Camera", "Board", "Overlay", "Back", "Canvas"}));
 }
 
 }  // namespace
