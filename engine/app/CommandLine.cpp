@@ -107,6 +107,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             if (!flag(line.headless)) return fail("--headless takes no value");
         } else if (name == "--json") {
             if (!flag(line.json)) return fail("--json takes no value");
+        } else if (name == "--difficulty") {
+            if (!flag(line.difficulty)) return fail("--difficulty takes no value");
+        } else if (name == "--layouts") {
+            std::optional<std::string> text = value();
+            if (!text || !ParsePositive(*text, line.layouts))
+                return fail("--layouts needs a positive whole number");
+        } else if (name == "--plot") {
+            std::optional<std::string> text = value();
+            if (!text) return fail("--plot needs a FILE");
+            line.plot = *text;
         } else if (name == "--scene" || name == "--config") {
             std::optional<std::string> text = value();
             if (!text)
@@ -151,6 +161,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     }
     if (line.json && line.mode != Mode::CheckLevels)
         return fail("--json only applies to check-levels");
+    if ((line.layouts > 0 || !line.plot.empty()) && !line.difficulty)
+        return fail("--layouts and --plot only apply to check-levels --difficulty");
+    if (line.difficulty && line.mode != Mode::CheckLevels)
+        return fail("--difficulty only applies to check-levels");
     return line;
 }
 
@@ -161,6 +175,8 @@ std::string CommandLine::Usage() {
            "  zorvane screenshot FILE --scene NAME [--frames N]  render offscreen, write a PNG\n"
            "  zorvane check-levels [N ...] [--json]              prove levels winnable\n"
            "  zorvane icon FILE [--size N]                       draw the icon, N x N (256)\n"
+           "  zorvane check-levels --difficulty [N ...] [--json] [--layouts K] [--plot FILE]\n"
+           "                                                     measure the difficulty curve\n"
            "options:\n"
            "  --scene NAME     start in scene NAME\n"
            "  --headless       no window, no audio device, fixed frame time\n"

@@ -29,6 +29,9 @@ struct CommandLine {
     int frames = 0;           ///< --frames: run this many frames then exit; 0: no limit
     std::vector<int> levels;  ///< check-levels: the levels to check; empty: all
     bool json = false;        ///< check-levels --json: a JSON report
+    bool difficulty = false;  ///< check-levels --difficulty: measure the difficulty curve
+    int layouts = 0;          ///< --layouts K: random layouts per level; 0: the default
+    std::string plot;         ///< --plot FILE: where the difficulty plot goes; empty: default
     std::string config;       ///< --config: the settings file
     std::optional<uint64_t> seed;  ///< --seed: the random seed
     int width = 540;               ///< --size: the window size in pixels (icon: N x N)

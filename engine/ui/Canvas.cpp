@@ -52,14 +52,21 @@ Canvas* Canvas::Of(const GameObject* obj) {
 }
 
 void Canvas::ArrangeRoots(World& world) {
-    std::vector<Transform*> order = world.roots();
-    std::stable_sort(order.begin(), order.end(), [](Transform* a, Transform* b) {
-        Canvas* ca = a->gameObject()->GetComponent<Canvas>();
-        Canvas* cb = b->gameObject()->GetComponent<Canvas>();
-        if (!ca || !cb) return !ca && cb;
-        return ca->sortingOrder < cb->sortingOrder;
+    // Each root's canvas is looked up once, not at every comparison: this runs every frame.
+    const std::vector<Transform*>& roots = world.roots();
+    std::vector<std::pair<Transform*, const Canvas*>> keyed;
+    keyed.reserve(roots.size());
+    for (Transform* t : roots)
+        keyed.emplace_back(t, t->gameObject()->GetComponent<Canvas>());
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (!a.second || !b.second) return !a.second && b.second;
+        return a.second->sortingOrder < b.second->sortingOrder;
     });
-    if (order == world.roots()) return;
+    std::vector<Transform*> order;
+    order.reserve(keyed.size());
+    for (const auto& k : keyed)
+        order.push_back(k.first);
+    if (order == roots) return;
     for (size_t i = 0; i < order.size(); ++i)
         order[i]->SetSiblingIndex(static_cast<int>(i));
 }

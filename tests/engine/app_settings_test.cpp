@@ -527,6 +527,9 @@ void ExpectSame(const CommandLine& got, const CommandLine& want, const std::stri
     EXPECT_EQ(got.frames, want.frames);
     EXPECT_EQ(got.levels, want.levels);
     EXPECT_EQ(got.json, want.json);
+    EXPECT_EQ(got.difficulty, want.difficulty);
+    EXPECT_EQ(got.layouts, want.layouts);
+    EXPECT_EQ(got.plot, want.plot);
     EXPECT_EQ(got.config, want.config);
     EXPECT_EQ(got.seed, want.seed);
     EXPECT_EQ(got.width, want.width);
@@ -559,6 +562,12 @@ TEST(CommandLineTest, ValidCommandLines) {
         {{"check-levels"}, {.mode = Mode::CheckLevels}},
         {{"check-levels", "1", "17", "50", "--json"},
          {.mode = Mode::CheckLevels, .levels = {1, 17, 50}, .json = true}},
+        {{"check-levels", "--difficulty", "16", "--layouts", "300", "--plot=out/d.png"},
+         {.mode = Mode::CheckLevels,
+          .levels = {16},
+          .difficulty = true,
+          .layouts = 300,
+          .plot = "out/d.png"}},
         {{"--scene", "Start", "--help", "--bogus"}, {.mode = Mode::Help}},
         {{"check-levels", "-h"}, {.mode = Mode::Help}},
         {{"icon", "zorvane.png"},
@@ -602,6 +611,10 @@ TEST(CommandLineTest, BadCommandLinesComeBackAsErrors) {
         {{"check-levels", "3", "x"}, "'x' is not a level number"},
         {{"check-levels", "0"}, "'0' is not a level number"},
         {{"--json"}, "--json only applies to check-levels"},
+        {{"--difficulty"}, "--difficulty only applies to check-levels"},
+        {{"check-levels", "--layouts", "300"}, "only apply to check-levels --difficulty"},
+        {{"check-levels", "--difficulty", "--layouts", "0"}, "--layouts needs a positive"},
+        {{"check-levels", "--difficulty", "--plot"}, "--plot needs a FILE"},
         {{"--bogus", "--help"}, "unknown option '--bogus'"},
         {{"icon"}, "icon needs the FILE to write"},
         {{"icon", "i.png", "--size", "64x64"}, "icon --size needs a size in pixels from 1 to"},
