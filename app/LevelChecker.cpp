@@ -32,18 +32,6 @@ namespace {
 
 enum class Outcome { Won, Lost, TimedOut };
 
-/// Frames until `done` holds or `seconds` of game time pass; returns whether it held.
-template <class F>
-bool RunUntil(World& w, float seconds, F done, double& sim) {
-    int frames = static_cast<int>(std::ceil(seconds * 60));
-    for (int i = 0; i < frames; ++i) {
-        if (done()) return true;
-        w.Frame();
-        sim += w.deltaTime();
-    }
-    return done();
-}
-
 Gameplay* FindGameplay(World& w) {
     return w.FindObjectOfType<Gameplay>();
 }
@@ -51,21 +39,8 @@ Win* FindWin(World& w) {
     return w.FindObjectOfType<Win>();
 }
 
-/// Loads the level afresh and waits until its controls appear.
-bool OpenLevel(World& w, int level, double& sim) {
-    if (!w.LoadSceneNow("Level" + std::to_string(level))) return false;
-    w.Frame();
-    return RunUntil(
-        w, 30,
-        [&] {
-            Gameplay* g = FindGameplay(w);
-            return g && !g->starting;
-        },
-        sim);
-}
-
 Outcome Play(World& w, double& sim) {
-    bool ended = RunUntil(
+    bool ended = LevelChecker::RunUntil(
         w, LevelChecker::kTimeLimit,
         [&] {
             Win* win = FindWin(w);
@@ -76,21 +51,6 @@ Outcome Play(World& w, double& sim) {
     Win* win = FindWin(w);
     if (win && win->fireworcksActive) return Outcome::Won;
     return ended ? Outcome::Lost : Outcome::TimedOut;
-}
-
-void PlaceBumpers(World& w, const std::vector<Level::SolutionBumper>& bumpers) {
-    Gameplay* g = FindGameplay(w);
-    GameObject* board = w.FindWithTag("scrollContainer");
-    float boardY = board ? board->transform().position().y : -10.f;
-    for (const Level::SolutionBumper& b : bumpers)
-        g->SpawnBumper({b.x, b.boardRelative ? boardY + b.y : b.y, 0});
-}
-
-std::vector<Level::SolutionBumper> Bumpers(const std::vector<LevelData::SolutionBumper>& in) {
-    std::vector<Level::SolutionBumper> out;
-    for (const LevelData::SolutionBumper& b : in)
-        out.push_back({b.x, b.y, b.boardRelative});
-    return out;
 }
 
 /// Gives every step of the level's hint, as a player buying hints until none is left would.
@@ -108,9 +68,9 @@ template <class F>
 bool PlayStarts(World& w, int level, float cycle, F prepare, int& starts, int& wins, double& sim,
                 const std::function<void()>& won = nullptr) {
     for (int k = 0; k < LevelChecker::kStarts; ++k) {
-        if (!OpenLevel(w, level, sim)) return false;
+        if (!LevelChecker::OpenLevel(w, level, sim)) return false;
         ++starts;
-        RunUntil(
+        LevelChecker::RunUntil(
             w, cycle * k / LevelChecker::kStarts, [] { return false; }, sim);
         prepare();
         FindGameplay(w)->CalculateScroll();
@@ -131,6 +91,45 @@ void KeepRecord(World& w, int level, const std::string& dir, bool& kept) {
 }
 
 }  // namespace
+
+bool LevelChecker::RunUntil(World& w, float seconds, const std::function<bool()>& done,
+                            double& sim) {
+    const int frames = static_cast<int>(std::ceil(seconds * 60));
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        w.Frame();
+        sim += w.deltaTime();
+    }
+    return done();
+}
+
+bool LevelChecker::OpenLevel(World& w, int level, double& sim) {
+    if (!w.LoadSceneNow("Level" + std::to_string(level))) return false;
+    w.Frame();
+    return RunUntil(
+        w, 30,
+        [&] {
+            Gameplay* g = FindGameplay(w);
+            return g && !g->starting;
+        },
+        sim);
+}
+
+void LevelChecker::PlaceBumpers(World& w, const std::vector<Level::SolutionBumper>& bumpers) {
+    Gameplay* g = FindGameplay(w);
+    GameObject* board = w.FindWithTag("scrollContainer");
+    float boardY = board ? board->transform().position().y : -10.f;
+    for (const Level::SolutionBumper& b : bumpers)
+        g->SpawnBumper({b.x, b.boardRelative ? boardY + b.y : b.y, 0});
+}
+
+std::vector<Level::SolutionBumper> LevelChecker::Bumpers(
+    const std::vector<LevelData::SolutionBumper>& in) {
+    std::vector<Level::SolutionBumper> out;
+    for (const LevelData::SolutionBumper& b : in)
+        out.push_back({b.x, b.y, b.boardRelative});
+    return out;
+}
 
 bool LevelChecker::Result::passed() const {
     const bool hintWon = hintWins == hintStarts;
@@ -271,7 +270,7 @@ LevelChecker::Result FromJson(const nlohmann::json& j) {
     return r;
 }
 
-/// One level checked in a child process, its result on the way back through a pipe.
+/// One task in a child process, its answer on the way back through a pipe.
 struct Worker {
     pid_t pid = -1;
     int fd = -1;
@@ -279,37 +278,33 @@ struct Worker {
     std::string answer;
 };
 
-/// Checks every level of `todo`, `jobs` at a time, each in a process of its own: an engine
-/// keeps state of its own per process (the current world, the managers' instances, the
-/// settings), so levels run side by side only as processes. The results come back in the
-/// order of `todo`, the same as one process gives.
-std::vector<LevelChecker::Result> CheckAll(const std::vector<int>& todo, int jobs,
-                                           const std::string& replayDir) {
-    std::vector<LevelChecker::Result> results(todo.size());
-    if (jobs <= 1) {
-        for (size_t i = 0; i < todo.size(); ++i)
-            results[i] = LevelChecker::Check(todo[i], replayDir);
-        return results;
-    }
+}  // namespace
+
+int LevelChecker::Jobs(size_t tasks) {
+    int jobs = static_cast<int>(std::thread::hardware_concurrency());
+    if (const char* env = std::getenv("ZORVANE_JOBS")) jobs = std::atoi(env);
+    return std::clamp(jobs, 1, std::max(1, static_cast<int>(tasks)));
+}
+
+std::vector<std::string> LevelChecker::RunInProcesses(
+    size_t count, int jobs, const std::function<std::string(size_t)>& work,
+    std::vector<std::string>& errors) {
+    std::vector<std::string> answers(count);
+    errors.assign(count, "");
     std::vector<Worker> running;
     size_t next = 0;
-    auto failed = [&](size_t i, const std::string& why) {
-        results[i].level = todo[i];
-        results[i].error = why;
-    };
-    while (next < todo.size() || !running.empty()) {
-        while (next < todo.size() && static_cast<int>(running.size()) < jobs) {
+    while (next < count || !running.empty()) {
+        while (next < count && static_cast<int>(running.size()) < jobs) {
             int fds[2];
             if (pipe(fds) != 0) {
-                failed(next++, "no pipe for its process");
+                errors[next++] = "no pipe for its process";
                 continue;
             }
             std::fflush(nullptr);
             const pid_t pid = fork();
             if (pid == 0) {
                 close(fds[0]);
-                const std::string answer =
-                    ToJson(LevelChecker::Check(todo[next], replayDir)).dump();
+                const std::string answer = work(next);
                 const char* p = answer.data();
                 size_t left = answer.size();
                 while (left > 0) {
@@ -326,7 +321,7 @@ std::vector<LevelChecker::Result> CheckAll(const std::vector<int>& todo, int job
             close(fds[1]);
             if (pid < 0) {
                 close(fds[0]);
-                failed(next++, "its process could not start");
+                errors[next++] = "its process could not start";
                 continue;
             }
             running.push_back({pid, fds[0], next++, {}});
@@ -348,14 +343,41 @@ std::vector<LevelChecker::Result> CheckAll(const std::vector<int>& todo, int job
             close(wk.fd);
             int status = 0;
             waitpid(wk.pid, &status, 0);
-            const nlohmann::json j = nlohmann::json::parse(wk.answer, nullptr, false);
-            if (j.is_object() && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                results[wk.index] = FromJson(j);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !wk.answer.empty())
+                answers[wk.index] = std::move(wk.answer);
             else
-                failed(wk.index, WIFSIGNALED(status) ? "its process died of signal " +
-                                                           std::to_string(WTERMSIG(status))
-                                                     : "its process gave no result");
+                errors[wk.index] = WIFSIGNALED(status) ? "its process died of signal " +
+                                                             std::to_string(WTERMSIG(status))
+                                                       : "its process gave no result";
             running.erase(running.begin() + static_cast<long>(k));
+        }
+    }
+    return answers;
+}
+
+namespace {
+
+/// Checks every level of `todo`, `jobs` at a time, each in a process of its own. The results
+/// come back in the order of `todo`, the same as one process gives.
+std::vector<LevelChecker::Result> CheckAll(const std::vector<int>& todo, int jobs,
+                                           const std::string& replayDir) {
+    std::vector<LevelChecker::Result> results(todo.size());
+    if (jobs <= 1) {
+        for (size_t i = 0; i < todo.size(); ++i)
+            results[i] = LevelChecker::Check(todo[i], replayDir);
+        return results;
+    }
+    std::vector<std::string> errors;
+    const std::vector<std::string> answers = LevelChecker::RunInProcesses(
+        todo.size(), jobs,
+        [&](size_t i) { return ToJson(LevelChecker::Check(todo[i], replayDir)).dump(); }, errors);
+    for (size_t i = 0; i < todo.size(); ++i) {
+        const nlohmann::json j = nlohmann::json::parse(answers[i], nullptr, false);
+        if (errors[i].empty() && j.is_object()) {
+            results[i] = FromJson(j);
+        } else {
+            results[i].level = todo[i];
+            results[i].error = errors[i].empty() ? "its process gave no result" : errors[i];
         }
     }
     return results;
@@ -370,9 +392,7 @@ int LevelChecker::Run(const std::vector<int>& levels, bool json, const std::stri
     if (todo.empty()) Log::Print("check-levels: no level files found in " + LevelFile::Folder());
 
     // ZORVANE_JOBS sets how many levels run side by side; every core by default.
-    int jobs = static_cast<int>(std::thread::hardware_concurrency());
-    if (const char* env = std::getenv("ZORVANE_JOBS")) jobs = std::atoi(env);
-    jobs = std::clamp(jobs, 1, std::max(1, static_cast<int>(todo.size())));
+    const int jobs = Jobs(todo.size());
     const auto started = std::chrono::steady_clock::now();
     if (!replayDir.empty()) {
         std::error_code ec;

@@ -6,6 +6,7 @@
 
 #include "app/Icon.h"
 #include "app/LevelChecker.h"
+#include "app/LevelDifficulty.h"
 #include "app/ReplayCommand.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/Engine.h"
@@ -130,6 +131,16 @@ int main(int argc, char** argv) {
     std::string logFile = Settings::Get().String("log.file");
     Log::OpenFile(logFile.empty() ? Paths::LogFile() : logFile);
 
+    if (cl.mode == CommandLine::Mode::CheckLevels && cl.difficulty) {
+        LevelDifficulty::Options options;
+        if (cl.layouts > 0) {
+            // A tenth as many margin runs, but no fewer than 100: a margin is read against 80%.
+            options.layouts = cl.layouts;
+            options.marginLayouts = std::max(cl.layouts / 10, std::min(cl.layouts, 100));
+        }
+        if (!cl.plot.empty()) options.plot = cl.plot;
+        return LevelDifficulty::Run(cl.levels, cl.json, options);
+    }
     if (cl.mode == CommandLine::Mode::CheckLevels)
         return LevelChecker::Run(cl.levels, cl.json, cl.replayDir);
     if (cl.mode == CommandLine::Mode::Replay) return ReplayCommand::Run(cl);

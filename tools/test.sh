@@ -24,6 +24,9 @@ data=$(mktemp -d)
 ZORVANE_DATA_DIR="$data" build/zorvane check-levels --json --write-replays "$data/replays"
 bash tools/check_replays.sh build/zorvane "$data/replays"
 rm -rf "$data"
+# The difficulty curve's gates on all fifty levels, at a count that fits CI (a few minutes on
+# two cores); the full count runs from tools/difficulty.sh.
+bash tools/difficulty.sh --ci
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANE_SANITIZE=ON \
   -DZORVANE_TESTS=ON -DZORVANE_BENCH=OFF > /dev/null

@@ -116,6 +116,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             std::optional<std::string> text = value();
             if (!text) return fail(name + (name == "--replay" ? " needs a FILE" : " needs a DIR"));
             (name == "--replay" ? line.replay : line.replayDir) = *text;
+        } else if (name == "--difficulty") {
+            if (!flag(line.difficulty)) return fail("--difficulty takes no value");
+        } else if (name == "--layouts") {
+            std::optional<std::string> text = value();
+            if (!text || !ParsePositive(*text, line.layouts))
+                return fail("--layouts needs a positive whole number");
+        } else if (name == "--plot") {
+            std::optional<std::string> text = value();
+            if (!text) return fail("--plot needs a FILE");
+            line.plot = *text;
         } else if (name == "--scene" || name == "--config") {
             std::optional<std::string> text = value();
             if (!text)
@@ -167,6 +177,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         return fail("--replay only applies to screenshot");
     if (!line.replayDir.empty() && line.mode != Mode::CheckLevels)
         return fail("--write-replays only applies to check-levels");
+    if ((line.layouts > 0 || !line.plot.empty()) && !line.difficulty)
+        return fail("--layouts and --plot only apply to check-levels --difficulty");
+    if (line.difficulty && line.mode != Mode::CheckLevels)
+        return fail("--difficulty only applies to check-levels");
     return line;
 }
 
@@ -181,6 +195,8 @@ std::string CommandLine::Usage() {
            "                                                     exit 1 unless it ends as "
            "recorded)\n"
            "  zorvane icon FILE [--size N]                       draw the icon, N x N (256)\n"
+           "  zorvane check-levels --difficulty [N ...] [--json] [--layouts K] [--plot FILE]\n"
+           "                                                     measure the difficulty curve\n"
            "options:\n"
            "  --scene NAME     start in scene NAME\n"
            "  --headless       no window, no audio device, fixed frame time\n"

@@ -33,6 +33,9 @@ struct CommandLine {
     std::string replay;       ///< screenshot --replay: the record to picture a moment of
     std::string replayDir;    ///< check-levels --write-replays: where the solutions' records go
     bool check = false;       ///< replay --check: compare the outcome with the record's
+    bool difficulty = false;  ///< check-levels --difficulty: measure the difficulty curve
+    int layouts = 0;          ///< --layouts K: random layouts per level; 0: the default
+    std::string plot;         ///< --plot FILE: where the difficulty plot goes; empty: default
     std::string config;       ///< --config: the settings file
     std::optional<uint64_t> seed;  ///< --seed: the random seed
     int width = 540;               ///< --size: the window size in pixels (icon: N x N)

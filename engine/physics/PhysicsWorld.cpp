@@ -404,4 +404,35 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 world) const {
     return q.found;
 }
 
+std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius) const {
+    struct Query : b2QueryCallback {
+        b2CircleShape circle;
+        b2Transform at;
+        std::vector<Collider2D*> found;
+        bool ReportFixture(b2Fixture* f) override {
+            auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+            if (!c || !c->isActiveAndEnabled() ||
+                std::find(found.begin(), found.end(), c) != found.end())
+                return true;
+            const b2Shape* shape = f->GetShape();
+            for (int child = 0; child < shape->GetChildCount(); ++child) {
+                if (b2TestOverlap(&circle, 0, shape, child, at, f->GetBody()->GetTransform())) {
+                    found.push_back(c);
+                    break;
+                }
+            }
+            return true;
+        }
+    } q;
+    q.circle.m_radius = std::max(radius, 0.f);
+    q.at.Set(ToB2(center), 0);
+    b2AABB box;
+    box.lowerBound = ToB2(center) - b2Vec2(q.circle.m_radius, q.circle.m_radius);
+    box.upperBound = ToB2(center) + b2Vec2(q.circle.m_radius, q.circle.m_radius);
+    b2_->QueryAABB(&q, box);
+    std::sort(q.found.begin(), q.found.end(),
+              [](const Collider2D* a, const Collider2D* b) { return a->serial_ < b->serial_; });
+    return q.found;
+}
+
 }  // namespace zv

@@ -45,6 +45,10 @@ class PhysicsWorld : private b2ContactListener {
 
     /// The enabled colliders on active objects that contain `world`, in creation order.
     std::vector<Collider2D*> OverlapPoint(Vec2 world) const;
+    /// The enabled colliders on active objects whose shapes reach into the circle of `radius`
+    /// around `center` (touching counts, edges and boxes with Box2D's skin of 0.01), in creation
+    /// order. Unlike a point, a circle finds edges, which have no area.
+    std::vector<Collider2D*> OverlapCircle(Vec2 center, float radius) const;
 
     b2World& b2() { return *b2_; }
     const b2World& b2() const { return *b2_; }

@@ -530,6 +530,9 @@ void ExpectSame(const CommandLine& got, const CommandLine& want, const std::stri
     EXPECT_EQ(got.replay, want.replay);
     EXPECT_EQ(got.replayDir, want.replayDir);
     EXPECT_EQ(got.check, want.check);
+    EXPECT_EQ(got.difficulty, want.difficulty);
+    EXPECT_EQ(got.layouts, want.layouts);
+    EXPECT_EQ(got.plot, want.plot);
     EXPECT_EQ(got.config, want.config);
     EXPECT_EQ(got.seed, want.seed);
     EXPECT_EQ(got.width, want.width);
@@ -570,6 +573,12 @@ TEST(CommandLineTest, ValidCommandLines) {
          {.mode = Mode::Screenshot, .file = "at.png", .frames = 90, .replay = "r.json"}},
         {{"check-levels", "7", "--write-replays=out"},
          {.mode = Mode::CheckLevels, .levels = {7}, .replayDir = "out"}},
+        {{"check-levels", "--difficulty", "16", "--layouts", "300", "--plot=out/d.png"},
+         {.mode = Mode::CheckLevels,
+          .levels = {16},
+          .difficulty = true,
+          .layouts = 300,
+          .plot = "out/d.png"}},
         {{"--scene", "Start", "--help", "--bogus"}, {.mode = Mode::Help}},
         {{"check-levels", "-h"}, {.mode = Mode::Help}},
         {{"icon", "zorvane.png"},
@@ -613,6 +622,10 @@ TEST(CommandLineTest, BadCommandLinesComeBackAsErrors) {
         {{"check-levels", "3", "x"}, "'x' is not a level number"},
         {{"check-levels", "0"}, "'0' is not a level number"},
         {{"--json"}, "--json only applies to check-levels"},
+        {{"--difficulty"}, "--difficulty only applies to check-levels"},
+        {{"check-levels", "--layouts", "300"}, "only apply to check-levels --difficulty"},
+        {{"check-levels", "--difficulty", "--layouts", "0"}, "--layouts needs a positive"},
+        {{"check-levels", "--difficulty", "--plot"}, "--plot needs a FILE"},
         {{"--bogus", "--help"}, "unknown option '--bogus'"},
         {{"icon"}, "icon needs the FILE to write"},
         {{"icon", "i.png", "--size", "64x64"}, "icon --size needs a size in pixels from 1 to"},

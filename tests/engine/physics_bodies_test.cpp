@@ -356,6 +356,46 @@ TEST_F(PhysicsBodies, OverlapPointFindsTheCollidersUnderAPoint) {
               (std::vector<Collider2D*>{ballCollider}));
 }
 
+// A circle finds what a bumper of that size would touch: edges (which no point is inside),
+// boxes and circles within reach, not those a hair beyond, nor hidden or disabled ones.
+TEST_F(PhysicsBodies, OverlapCircleFindsEdgesBoxesAndCirclesWithinReach) {
+    GameObject* floor = Edge({{-5, 0}, {5, 0}});
+    GameObject* ramp = Edge({{2, 2}, {4, 4}, {6, 4}});
+    GameObject* ball = world_.CreateObject("bumper", &canvas_->transform());
+    ball->transform().SetPosition({-3, 3});
+    ball->AddComponent<CircleCollider2D>()->SetRadius(50);  // r 0.52
+    GameObject* box = Box({0, 5}, {2, 1});                  // y 4.5..5.5
+    GameObject* hidden = Box({0, 1}, {1, 1});
+    hidden->SetActive(false);
+    GameObject* off = Box({0, 2}, {1, 1});
+    off->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    world_.Frame();
+
+    auto* floorC = floor->GetComponent<EdgeCollider2D>();
+    auto* rampC = ramp->GetComponent<EdgeCollider2D>();
+    auto* ballC = ball->GetComponent<CircleCollider2D>();
+    auto* boxC = box->GetComponent<BoxCollider2D>();
+    struct Case {
+        Vec2 at;
+        float radius;
+        std::vector<Collider2D*> found;
+    };
+    const Case cases[] = {
+        {{0, 0.5f}, 0.52f, {floorC}},          // an edge below the centre
+        {{0, 0.55f}, 0.52f, {}},               // just out of its reach
+        {{3.5f, 2.5f}, 0.75f, {rampC}},        // the ramp's first segment, 0.707 away
+        {{3.5f, 2.5f}, 0.68f, {}},             // (edges keep Box2D's skin of 0.01)
+        {{-3, 2}, 0.5f, {ballC}},              // circles 1.0 apart, reaching 1.02
+        {{-3, 1.4f}, 1.45f, {floorC, ballC}},  // both, in creation order
+        {{0, 4}, 0.52f, {boxC}},               // below the box's face
+        {{0, 1.5f}, 0.52f, {}},                // the hidden and the disabled boxes are skipped
+        {{-1.5f, 4}, 0.52f, {}},               // off the box's corner by 0.5 * sqrt(2) > 0.52
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(physics_->OverlapCircle(c.at, c.radius), c.found)
+            << "at (" << c.at.x << ", " << c.at.y << ") radius " << c.radius;
+}
+
 TEST_F(PhysicsBodies, ComponentsOutlivingThePhysicsWorldAreInert) {
     Edge({{-5, 0}, {5, 0}});
     GameObject* ball = Ball({0, 2});
