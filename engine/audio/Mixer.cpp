@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +91,9 @@ Mixer::Mixer(bool withDevice) {
 }
 
 Mixer::~Mixer() {
+    // A clip in the making is given up (it stays unmade, for another mixer to make).
+    maker_.request_stop();
+    if (maker_.joinable()) maker_.join();
     if (device_ != 0) {
         // Closing waits for a callback in flight, so nothing touches the voices after this.
         SDL_CloseAudioDevice(device_);
@@ -108,7 +115,7 @@ void Mixer::AudioCallback(void* self, uint8_t* stream, int bytes) {
 }
 
 void Mixer::MoveOn(Voice& v, double samples) {
-    const double n = static_cast<double>(v.clip->samples.size());
+    const double n = static_cast<double>(v.clip->frames());
     v.position += samples;
     if (v.position < n) return;
     if (v.loop) {
@@ -120,7 +127,8 @@ void Mixer::MoveOn(Voice& v, double samples) {
 }
 
 void Mixer::CutShort(Voice& v) {
-    if (!v.alive || !v.playing || !v.clip || v.mute || v.volume == 0.f) return;
+    // A voice still waiting for its clip's samples has sounded nothing yet.
+    if (!v.alive || !v.playing || !v.clip || !v.clip->ready() || v.mute || v.volume == 0.f) return;
     v.tailClip = v.clip;
     v.tailPosition = v.position;
     v.tailStep = static_cast<double>(v.pitch) * v.clip->sampleRate / kSampleRate;
@@ -133,8 +141,8 @@ void Mixer::MixLocked(float* out, size_t frames) {
     std::fill_n(out, frames * kChannels, 0.f);
     for (Voice& v : voices_) {
         if (v.alive && v.tailLeft > 0 && v.tailClip) {
-            const float* s = v.tailClip->samples.data();
-            const double end = static_cast<double>(v.tailClip->samples.size());
+            const float* s = v.tailClip->samples().data();
+            const double end = static_cast<double>(v.tailClip->frames());
             double pos = v.tailPosition;
             for (size_t f = 0; f < frames && v.tailLeft > 0; ++f, --v.tailLeft) {
                 const float fade = static_cast<float>(v.tailLeft) / kTailFrames;
@@ -150,8 +158,9 @@ void Mixer::MixLocked(float* out, size_t frames) {
             }
             v.tailPosition = pos;
         }
-        // A playing voice always has a clip with samples and a position inside it.
-        if (!v.alive || !v.playing) continue;
+        // A playing voice always has a clip with samples and a position inside it; until the
+        // samples are made it waits at its start.
+        if (!v.alive || !v.playing || !v.clip->ready()) continue;
         const AudioClip& clip = *v.clip;
         const double step = static_cast<double>(v.pitch) * clip.sampleRate / kSampleRate;
         const float gain = v.mute ? 0.f : v.volume;
@@ -159,8 +168,8 @@ void Mixer::MixLocked(float* out, size_t frames) {
             MoveOn(v, step * static_cast<double>(frames));
             continue;
         }
-        const float* s = clip.samples.data();
-        const size_t n = clip.samples.size();
+        const float* s = clip.samples().data();
+        const size_t n = clip.frames();
         const double end = static_cast<double>(n);
         double pos = v.position;
         for (size_t f = 0; f < frames; ++f) {
@@ -201,9 +210,46 @@ void Mixer::Advance(double seconds) {
 
 std::vector<float> Mixer::Render(size_t frames) {
     std::vector<float> out(frames * kChannels);
+    std::vector<std::shared_ptr<const AudioClip>> unmade;
+    {
+        std::lock_guard lock(mutex_);
+        for (const Voice& v : voices_)
+            if (v.alive && v.playing && !v.clip->ready()) unmade.push_back(v.clip);
+    }
+    for (const auto& clip : unmade)
+        RequestMake(clip, true);
     std::lock_guard lock(mutex_);
     MixLocked(out.data(), frames);
     return out;
+}
+
+void Mixer::RequestMake(const std::shared_ptr<const AudioClip>& clip, bool urgent) {
+    if (!clip || clip->ready()) return;
+    std::lock_guard lock(makeMutex_);
+    if (urgent)
+        toMake_.push_front(clip);
+    else
+        toMake_.push_back(clip);
+    if (!maker_.joinable())
+        maker_ = std::jthread([this](std::stop_token stop) { MakeClips(std::move(stop)); });
+    makeWake_.notify_one();
+}
+
+void Mixer::MakeClips(std::stop_token stop) {
+#ifdef __linux__
+    // Making clips must not slow the game's own thread down: it yields to it on a busy core.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+    while (!stop.stop_requested()) {
+        std::shared_ptr<const AudioClip> clip;
+        {
+            std::unique_lock lock(makeMutex_);
+            if (!makeWake_.wait(lock, stop, [this] { return !toMake_.empty(); })) return;
+            clip = toMake_.front().lock();
+            toMake_.pop_front();
+        }
+        if (clip) clip->Make(stop);
+    }
 }
 
 void Mixer::SetMasterVolume(float volume) {
@@ -267,12 +313,17 @@ void Mixer::SetClip(VoiceId id, std::shared_ptr<const AudioClip> clip) {
         Log::Print("Audio: clip '" + clip->name + "' has no sample rate, not played");
         clip = nullptr;
     }
-    std::lock_guard lock(mutex_);
-    Voice* v = Find(id);
-    if (!v || v->clip == clip) return;
-    std::swap(v->clip, clip);  // the old clip is released after the lock
-    v->playing = false;
-    v->position = 0;
+    std::shared_ptr<const AudioClip> wanted = clip;
+    {
+        std::lock_guard lock(mutex_);
+        Voice* v = Find(id);
+        if (!v || v->clip == clip) return;
+        std::swap(v->clip, clip);  // the old clip is released after the lock
+        v->playing = false;
+        v->position = 0;
+    }
+    // With a device the clip is made ahead, so that it is ready when it is first played.
+    if (device_ != 0) RequestMake(wanted, false);
 }
 
 std::shared_ptr<const AudioClip> Mixer::Clip(VoiceId id) const {
@@ -333,12 +384,17 @@ bool Mixer::Mute(VoiceId id) const {
 }
 
 void Mixer::Play(VoiceId id) {
-    std::lock_guard lock(mutex_);
-    Voice* v = Find(id);
-    if (!v) return;
-    CutShort(*v);
-    v->position = 0;
-    v->playing = v->clip && !v->clip->samples.empty();
+    std::shared_ptr<const AudioClip> clip;
+    {
+        std::lock_guard lock(mutex_);
+        Voice* v = Find(id);
+        if (!v) return;
+        CutShort(*v);
+        v->position = 0;
+        v->playing = v->clip && v->clip->frames() > 0;
+        if (v->playing) clip = v->clip;
+    }
+    if (device_ != 0) RequestMake(clip, true);
 }
 
 void Mixer::Stop(VoiceId id) {

@@ -1,8 +1,11 @@
 #pragma once
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -17,6 +20,13 @@ namespace zv {
 /// A voice is one playing slot: a clip, volume, pitch, loop and mute. Calls on an id that names
 /// no voice (never created, or destroyed) do nothing and getters return the stopped defaults, so
 /// a holder that outlives its voice stays safe.
+///
+/// A clip made later (AudioClip::Later) can be given to a voice before its samples exist. With
+/// a device, the mixer's maker thread makes it (a clip asked to play first, the others in the
+/// order they were set), and a voice asked to play it waits at its start, silent, until the
+/// samples arrive; it then starts from its first sample. Headless, Advance keeps time on the
+/// clip's known length without making it, since nothing is heard; Render waits as the device
+/// does.
 ///
 /// Every call is meant for the game's thread; the voice state is shared with the audio thread
 /// under a mutex.
@@ -116,12 +126,23 @@ class Mixer {
     void MixLocked(float* out, size_t frames);
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;
+    /// Has the maker thread make `clip` if it is not made yet: `urgent` ones (asked to play)
+    /// before the others. Starts the thread on first use.
+    void RequestMake(const std::shared_ptr<const AudioClip>& clip, bool urgent);
+    void MakeClips(std::stop_token stop);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     std::vector<uint32_t> freeSlots_;
     float masterVolume_ = 1.f;
     uint32_t device_ = 0;
+
+    // The clips still to be made, and the thread that makes them (declared last: it stops
+    // before anything it reads goes).
+    std::mutex makeMutex_;
+    std::condition_variable_any makeWake_;
+    std::deque<std::weak_ptr<const AudioClip>> toMake_;
+    std::jthread maker_;
 };
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 #include "game/audio/BackgroundMusic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -15,7 +16,7 @@ using Wave = Synth::Wave;
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kEighth = 0.3;  // 100 beats a minute
-constexpr int kBars = 16;
+constexpr int kBars = BackgroundMusic::kBars;
 constexpr double kBar = 8 * kEighth;
 
 struct Note {
@@ -186,26 +187,75 @@ Buffer Shaker(Synth::Noise& noise) {
     return b;
 }
 
-}  // namespace
+// One sound laid into a bus at `at` (a sample of the loop) with gain `vel`; what runs past the
+// end of the loop continues at its start.
+struct Hit {
+    const Buffer* sound;
+    size_t at;
+    float vel;
+};
 
-std::vector<float> BackgroundMusic::Render() {
-    const size_t total = Synth::Samples(kBars * kBar);
-    Buffer lead(total, 0.f), keys(total, 0.f), bass(total, 0.f), drums(total, 0.f),
-        clap(total, 0.f);
-    Synth::Noise human(0x5EED);
-    Synth::Noise noise(0xD12E);
-    // A few milliseconds of looseness and a little dynamics so the parts breathe.
-    const Buffer kick = Kick(noise), snare = Snare(noise), shaker = Shaker(noise);
-    auto hit = [&](Buffer& bus, const Buffer& drum, double at, float vel) {
-        Synth::MixInto(bus, drum, Synth::Samples(at) % total, vel, true);
-    };
+// Adds into `out`, which holds the loop's samples [from, from + out.size()), every hit that
+// sounds there, in the order of `hits`: each sample gets the same sum, in the same order, as
+// if the whole bus had been laid in at once.
+void Sum(const std::vector<Hit>& hits, size_t total, size_t from, Buffer& out) {
+    const size_t to = from + out.size();
+    for (const Hit& h : hits) {
+        const size_t len = h.sound->size();
+        // The part before the end of the loop, then the part that wrapped to its start.
+        const size_t spans[2][2] = {{h.at, std::min(h.at + len, total)},
+                                    {0, h.at + len > total ? h.at + len - total : 0}};
+        size_t first = 0;  // the sound's sample at the span's start
+        for (const auto& span : spans) {
+            const size_t a = std::max(span[0], from), b = std::min(span[1], to);
+            for (size_t j = a; j < b; ++j)
+                out[j - from] += h.vel * (*h.sound)[first + j - span[0]];
+            first += span[1] - span[0];
+        }
+    }
+}
+
+struct LeadNote {
+    double at, dur;
+    int pitch;
+    float vel;
+    bool glock;  // the glockenspiel, an octave up, instead of the lead
+};
+
+struct BassNote {
+    double at, dur;
+    int pitch;
+    float vel;
+};
+
+// The whole arrangement: every note and hit in the order it is laid in, and the drum and key
+// sounds it reuses. Writing it down first lets each bus be made on its own, or piece by piece,
+// with exactly the samples of laying everything in at once.
+struct Score {
+    Buffer kick, snare, shaker;
     // Plucks and pad notes sound alike wherever they recur, so each pitch is made once.
     std::map<int, Buffer> plucks, pads;
+    std::vector<LeadNote> lead;
+    std::vector<BassNote> bass;
+    std::vector<Hit> keys, drums, clap;
+};
+
+Score Arrange(size_t total) {
+    Score score;
+    Synth::Noise human(0x5EED);
+    Synth::Noise noise(0xD12E);
+    score.kick = Kick(noise);
+    score.snare = Snare(noise);
+    score.shaker = Shaker(noise);
+    auto hit = [&](std::vector<Hit>& bus, const Buffer& drum, double at, float vel) {
+        bus.push_back({&drum, Synth::Samples(at) % total, vel});
+    };
     auto once = [](std::map<int, Buffer>& made, int pitch, auto make) -> const Buffer& {
         auto it = made.find(pitch);
         if (it == made.end()) it = made.emplace(pitch, make(pitch)).first;
         return it->second;
     };
+    // A few milliseconds of looseness and a little dynamics so the parts breathe.
     auto jitter = [&] { return human.Uniform(-0.004f, 0.004f); };
     auto accent = [&](float v) { return v * human.Uniform(0.88f, 1.0f); };
     const int arpOrder[8] = {0, 1, 2, 3, 2, 1, 2, 1};
@@ -215,54 +265,112 @@ std::vector<float> BackgroundMusic::Render() {
         const Chord& chord = kChords[bar];
         for (const Note& n : kMelody[bar]) {
             const double at = t0 + n.slot * kEighth + jitter();
-            Lead(lead, at, n.length * kEighth - 0.03, n.pitch,
-                 accent(n.slot % 2 == 0 ? 1.f : 0.8f));
-            if (bar % 8 >= 4) Glock(lead, at, n.pitch + 12, 0.18f);
+            score.lead.push_back({at, n.length * kEighth - 0.03, n.pitch,
+                                  accent(n.slot % 2 == 0 ? 1.f : 0.8f), false});
+            if (bar % 8 >= 4) score.lead.push_back({at, 0, n.pitch + 12, 0.18f, true});
         }
         for (int tone : chord.tones)
-            hit(keys, once(pads, tone, [](int p) { return Pad(p, kBar - 0.1); }), t0, 0.5f);
+            hit(score.keys, once(score.pads, tone, [](int p) { return Pad(p, kBar - 0.1); }), t0,
+                0.5f);
         const int arp[4] = {chord.tones[0], chord.tones[1], chord.tones[2], chord.tones[0] + 12};
-        for (int s = 0; s < 8; ++s)
-            hit(keys, once(plucks, arp[arpOrder[s]], Pluck), t0 + s * kEighth + jitter(),
-                accent(s % 2 == 0 ? 0.55f : 0.4f));
+        for (int s = 0; s < 8; ++s) {
+            const float vel = accent(s % 2 == 0 ? 0.55f : 0.4f);
+            hit(score.keys, once(score.plucks, arp[arpOrder[s]], Pluck),
+                t0 + s * kEighth + jitter(), vel);
+        }
 
         const int r = chord.root;
-        Bass(bass, t0, 3 * kEighth - 0.05, r, 1.f);
-        Bass(bass, t0 + 3 * kEighth, kEighth - 0.05, r, 0.7f);
-        Bass(bass, t0 + 4 * kEighth, 2 * kEighth - 0.05, r + 7, 0.85f);
-        Bass(bass, t0 + 6 * kEighth, 2 * kEighth - 0.05, r, 0.8f);
+        score.bass.push_back({t0, 3 * kEighth - 0.05, r, 1.f});
+        score.bass.push_back({t0 + 3 * kEighth, kEighth - 0.05, r, 0.7f});
+        score.bass.push_back({t0 + 4 * kEighth, 2 * kEighth - 0.05, r + 7, 0.85f});
+        score.bass.push_back({t0 + 6 * kEighth, 2 * kEighth - 0.05, r, 0.8f});
 
-        hit(drums, kick, t0, 1.f);
-        hit(drums, kick, t0 + 4 * kEighth, 0.85f);
+        hit(score.drums, score.kick, t0, 1.f);
+        hit(score.drums, score.kick, t0 + 4 * kEighth, 0.85f);
         for (int s = 0; s < 8; ++s)
-            hit(drums, shaker, t0 + s * kEighth, accent(s % 2 ? 0.09f : 0.05f));
+            hit(score.drums, score.shaker, t0 + s * kEighth, accent(s % 2 ? 0.09f : 0.05f));
         if (bar == kBars - 1) {
             // A little roll that hands the last bar back to the first.
-            hit(clap, snare, t0 + 2 * kEighth, 1.f);
+            hit(score.clap, score.snare, t0 + 2 * kEighth, 1.f);
             for (int k = 0; k < 4; ++k)
-                hit(clap, snare, t0 + (6 + 0.5 * k) * kEighth, 0.45f + 0.15f * k);
+                hit(score.clap, score.snare, t0 + (6 + 0.5 * k) * kEighth, 0.45f + 0.15f * k);
         } else {
-            hit(clap, snare, t0 + 2 * kEighth, 1.f);
-            hit(clap, snare, t0 + 6 * kEighth, 1.f);
+            hit(score.clap, score.snare, t0 + 2 * kEighth, 1.f);
+            hit(score.clap, score.snare, t0 + 6 * kEighth, 1.f);
         }
     }
+    return score;
+}
 
-    // Echoes on the tune, and one room for everything but the low end.
-    Buffer echo = lead;
-    Synth::Delay delay(3 * kEighth / 2, 0.32f, 2800);
-    Synth::ProcessLoop(
-        echo, [&](float x) { return delay.Process(x); }, 8);
-    Buffer room(total, 0.f);
-    for (size_t i = 0; i < total; ++i)
-        room[i] = 0.45f * lead[i] + 0.3f * echo[i] + 0.6f * keys[i] + 0.4f * clap[i];
+}  // namespace
+
+std::vector<float> BackgroundMusic::Render(const std::stop_token& stop) {
+    const size_t total = Synth::Samples(kSeconds);
+    const Score score = Arrange(total);
+    if (stop.stop_requested()) return {};
+
+    // The tune and the bass are laid in whole; the bass in the buffer that becomes the mix.
+    Buffer lead(total, 0.f), mix(total, 0.f);
+    for (const LeadNote& n : score.lead) {
+        if (n.glock)
+            Glock(lead, n.at, n.pitch, n.vel);
+        else
+            Lead(lead, n.at, n.dur, n.pitch, n.vel);
+    }
+    for (const BassNote& n : score.bass)
+        Bass(mix, n.at, n.dur, n.pitch, n.vel);
+    if (stop.stop_requested()) return {};
+
+    // Everything else is mixed a piece at a time: echoes on the tune, one room for everything
+    // but the low end, and the mix of it all. The echo and the room run around the loop, so
+    // that the seam sounds like the rest; the room first hears the loop's last 8 s.
+    const double warmSeconds = 8;
+    const size_t warm = std::min(total, Synth::Samples(warmSeconds));
+    auto newDelay = [&] {
+        Synth::Delay delay(3 * kEighth / 2, 0.32f, 2800);
+        for (size_t i = total - warm; i < total; ++i)
+            (void)delay.Process(lead[i]);
+        return delay;
+    };
     Synth::Reverb reverb(0.75f, 0.35f);
-    Synth::ProcessLoop(
-        room, [&](float x) { return reverb.Process(x); }, 8);
+    constexpr size_t kPiece = 4096;
+    Buffer keys, drums, clap;
+    auto sumPiece = [&](size_t from, size_t len) {
+        keys.assign(len, 0.f);
+        drums.assign(len, 0.f);
+        clap.assign(len, 0.f);
+        Sum(score.keys, total, from, keys);
+        Sum(score.drums, total, from, drums);
+        Sum(score.clap, total, from, clap);
+    };
+    Synth::Delay delay = newDelay();
+    for (size_t i = 0; i < total - warm; ++i)
+        (void)delay.Process(lead[i]);
+    for (size_t from = total - warm; from < total; from += kPiece) {
+        const size_t len = std::min(kPiece, total - from);
+        sumPiece(from, len);
+        for (size_t k = 0; k < len; ++k) {
+            const size_t i = from + k;
+            const float echo = delay.Process(lead[i]);
+            (void)reverb.Process(0.45f * lead[i] + 0.3f * echo + 0.6f * keys[k] + 0.4f * clap[k]);
+        }
+    }
+    delay = newDelay();
+    for (size_t from = 0; from < total; from += kPiece) {
+        if (stop.stop_requested()) return {};
+        const size_t len = std::min(kPiece, total - from);
+        sumPiece(from, len);
+        for (size_t k = 0; k < len; ++k) {
+            const size_t i = from + k;
+            const float echo = delay.Process(lead[i]);
+            const float room =
+                reverb.Process(0.45f * lead[i] + 0.3f * echo + 0.6f * keys[k] + 0.4f * clap[k]);
+            mix[i] = 0.45f * lead[i] + 0.14f * echo + 0.2f * keys[k] + 0.5f * mix[i] +
+                     0.42f * drums[k] + 0.16f * clap[k] + 0.35f * room;
+        }
+    }
+    lead = Buffer();
 
-    Buffer mix(total, 0.f);
-    for (size_t i = 0; i < total; ++i)
-        mix[i] = 0.45f * lead[i] + 0.14f * echo[i] + 0.2f * keys[i] + 0.5f * bass[i] +
-                 0.42f * drums[i] + 0.16f * clap[i] + 0.35f * room[i];
     // No offset or rumble under the mix.
     auto hp = Synth::Biquad::HighPass(30, 0.7);
     Synth::ProcessLoop(

@@ -1,4 +1,5 @@
 #pragma once
+#include <stop_token>
 #include <vector>
 
 namespace zv {
@@ -9,8 +10,14 @@ namespace zv {
 /// runs past the end is folded onto the start, so the loop has no seam.
 class BackgroundMusic {
   public:
-    /// The samples of one whole loop, mono at 44100 Hz, peak 0.7.
-    static std::vector<float> Render();
+    static constexpr int kBars = 16;
+    /// The loop's length: 16 bars of eight 0.3 s eighths.
+    static constexpr double kSeconds = kBars * 8 * 0.3;
+
+    /// The samples of one whole loop, mono at 44100 Hz, peak 0.7. Gives up, returning nothing,
+    /// when `stop` is requested. Besides the loop itself it holds about one more loop's worth
+    /// of samples while it works.
+    static std::vector<float> Render(const std::stop_token& stop = {});
 };
 
 }  // namespace zv

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <stop_token>
 
 #include "engine/core/Log.h"
 #include "game/audio/BackgroundMusic.h"
@@ -493,46 +494,64 @@ Buffer Bang(const BangShape& shape) {
 }
 
 struct Entry {
+    using Make = std::function<Buffer(const std::stop_token&)>;
+    Entry(const char* name_, bool loop_, double seconds_, std::function<Buffer()> make_)
+        : name(name_),
+          loop(loop_),
+          seconds(seconds_),
+          make([m = std::move(make_)](auto&) { return m(); }) {}
+    Entry(const char* name_, bool loop_, double seconds_, Make make_)
+        : name(name_), loop(loop_), seconds(seconds_), make(std::move(make_)) {}
+
     const char* name;
     bool loop;
-    std::function<Buffer()> make;
+    /// The clip's length before it is made (a one-shot's silent lead-in comes on top), so that
+    /// voices can keep time on it; making it checks the length.
+    double seconds;
+    Make make;
+
+    size_t frames() const {
+        return Synth::Samples(seconds) + (loop ? 0 : Synth::Samples(Synth::kLeadInSeconds));
+    }
 };
 
 const std::vector<Entry>& Entries() {
     static const std::vector<Entry> entries = {
-        {"background", true, [] { return BackgroundMusic::Render(); }},
-        {"button", false, Button},
-        {"fire", true, Fire},
-        {"explosion", false, Explosion},
-        {"boing", false, Boing},
-        {"bumperHit", false, BumperHit},
-        {"lid", false, Lid},
-        {"bigWin", false, BigWin},
-        {"gear", false, Gear},
-        {"star1", false, [] { return Chime(76, false, 1201); }},  // E5
-        {"star2", false, [] { return Chime(79, false, 1202); }},  // G5
-        {"star3", false, [] { return Chime(84, true, 1203); }},   // C6
-        {"giftSpin", true, GiftSpin},
-        {"ballRoll", false, BallRoll},
-        {"Sound/bombFuse", true, BombFuse},
-        {"barrier", false, Barrier},
-        {"whistle1", false, [] { return Whistle(650, 1700, 0.95, 7, 1301); }},
-        {"whistle2", false, [] { return Whistle(720, 1950, 0.85, 9, 1302); }},
-        {"whistle3", false, [] { return Whistle(560, 1500, 1.05, 6, 1303); }},
-        {"whistle4", false, [] { return Whistle(800, 2100, 0.9, 11, 1304); }},
-        {"bang1", false,
+        {"background", true, BackgroundMusic::kSeconds,
+         Entry::Make([](const std::stop_token& stop) { return BackgroundMusic::Render(stop); })},
+        {"button", false, 0.09, Button},
+        {"fire", true, 4.0, Fire},
+        {"explosion", false, 1.15, Explosion},
+        {"boing", false, 0.5, Boing},
+        {"bumperHit", false, 0.2, BumperHit},
+        {"lid", false, 0.34, Lid},
+        {"bigWin", false, 1.9, BigWin},
+        {"gear", false, 0.36, Gear},
+        {"star1", false, 1.05, [] { return Chime(76, false, 1201); }},  // E5
+        {"star2", false, 1.05, [] { return Chime(79, false, 1202); }},  // G5
+        {"star3", false, 1.4, [] { return Chime(84, true, 1203); }},    // C6
+        {"giftSpin", true, 2.0, GiftSpin},
+        {"ballRoll", false, 0.9, BallRoll},
+        {"Sound/bombFuse", true, 1.5, BombFuse},
+        {"barrier", false, 2.0, Barrier},
+        {"whistle1", false, 0.95, [] { return Whistle(650, 1700, 0.95, 7, 1301); }},
+        {"whistle2", false, 0.85, [] { return Whistle(720, 1950, 0.85, 9, 1302); }},
+        {"whistle3", false, 1.05, [] { return Whistle(560, 1500, 1.05, 6, 1303); }},
+        {"whistle4", false, 0.9, [] { return Whistle(800, 2100, 0.9, 11, 1304); }},
+        // A bang lasts its burst (0.35 s) and its tail.
+        {"bang1", false, 0.35 + 1.3,
          [] {
              return Bang({82, 1.3, 150, 5000, 1500, 0, 1401});
          }},
-        {"bang2", false,
+        {"bang2", false, 0.35 + 0.9,
          [] {
              return Bang({100, 0.9, 90, 3500, 1200, 0.11, 1402});
          }},  // a double
-        {"bang3", false,
+        {"bang3", false, 0.35 + 1.7,
          [] {
              return Bang({70, 1.7, 230, 4000, 1800, 0, 1403});
          }},  // the big one
-        {"bang4", false,
+        {"bang4", false, 0.35 + 1.1,
          [] {
              return Bang({115, 1.1, 170, 7500, 2800, 0, 1404});
          }},  // bright
@@ -554,7 +573,7 @@ std::shared_ptr<const AudioClip> SoundBank::Synthesise(const std::string& name) 
         Log::Print("SoundBank: no sound named '" + name + "'");
         return nullptr;
     }
-    return AudioClip::Create(name, e->make());
+    return AudioClip::Create(name, e->make({}));
 }
 
 std::shared_ptr<const AudioClip> SoundBank::Get(const std::string& name) {
@@ -562,8 +581,15 @@ std::shared_ptr<const AudioClip> SoundBank::Get(const std::string& name) {
     static std::map<std::string, std::shared_ptr<const AudioClip>> cache;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto clip = Synthesise(name);
-    if (clip) cache.emplace(name, clip);
+    const Entry* e = FindEntry(name);
+    if (!e) {
+        Log::Print("SoundBank: no sound named '" + name + "'");
+        return nullptr;
+    }
+    // The entries live as long as the program, so the recipe may keep a pointer to its own.
+    auto clip = AudioClip::Later(name, e->frames(),
+                                 [e](const std::stop_token& stop) { return e->make(stop); });
+    cache.emplace(name, clip);
     return clip;
 }
 

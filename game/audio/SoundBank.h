@@ -13,10 +13,13 @@ namespace zv {
 /// Meant for the game's one thread.
 class SoundBank {
   public:
-    /// The clip named `name`, synthesised on first use and shared afterwards; null, with one
-    /// log line, for a name the bank does not know.
+    /// The clip named `name`, shared by every caller; null, with one log line, for a name the
+    /// bank does not know. It is synthesised when first needed (AudioClip::Later): the mixer
+    /// makes it off the game's thread when a voice with a device holds it, and a reader of
+    /// its samples makes it there and then.
     static std::shared_ptr<const AudioClip> Get(const std::string& name);
-    /// Synthesises a fresh clip without the cache (tests and tools); null, logged, when unknown.
+    /// Synthesises a fresh clip now, without the cache (tests and tools); null, logged, when
+    /// unknown.
     static std::shared_ptr<const AudioClip> Synthesise(const std::string& name);
     /// Every name, in a fixed order.
     static std::vector<std::string> Names();

@@ -312,7 +312,7 @@ void Synth::FadeEdges(Buffer& b, double inSeconds, double outSeconds) {
 void Synth::FinishOneShot(Buffer& b, float peak, double fadeOutSeconds) {
     FadeEdges(b, 0.001, fadeOutSeconds);
     Normalize(b, peak);
-    b.insert(b.begin(), Samples(0.003), 0.f);
+    b.insert(b.begin(), Samples(kLeadInSeconds), 0.f);
 }
 
 }  // namespace zv

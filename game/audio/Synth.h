@@ -185,6 +185,8 @@ class Synth {
     static void Saturate(Buffer& b, float drive);
     /// Raised-cosine fades at both ends (the last sample ends at zero).
     static void FadeEdges(Buffer& b, double inSeconds, double outSeconds);
+    /// The silent lead-in FinishOneShot puts before a one-shot.
+    static constexpr double kLeadInSeconds = 0.003;
     /// Finishes a one-shot: a short silent lead-in, so a voice never starts on a step, fades
     /// at both ends and normalisation to `peak`.
     static void FinishOneShot(Buffer& b, float peak, double fadeOutSeconds = 0.03);

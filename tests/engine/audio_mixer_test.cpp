@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -31,6 +37,47 @@ std::vector<float> Left(const std::vector<float>& stereo) {
     for (size_t i = 0; i < stereo.size(); i += Mixer::kChannels)
         left.push_back(stereo[i]);
     return left;
+}
+
+std::vector<float> RampSamples(size_t samples, float slope) {
+    std::vector<float> s(samples);
+    for (size_t i = 0; i < samples; ++i)
+        s[i] = static_cast<float>(i) * slope;
+    return s;
+}
+
+// The recipe of a clip made later that holds its samples back until the test opens the gate
+// (or the maker is asked to stop), and counts how often, and on which thread, it ran.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable_any opened;
+    bool open = false;
+    std::atomic<int> runs{0};
+    std::thread::id lastThread;
+
+    void Open() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    AudioClip::Recipe Recipe(std::vector<float> samples) {
+        return [this, samples](const std::stop_token& stop) {
+            std::unique_lock lock(mutex);
+            ++runs;
+            lastThread = std::this_thread::get_id();
+            opened.wait(lock, stop, [this] { return open; });
+            return samples;
+        };
+    }
+};
+
+template <class F>
+bool WaitFor(F done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
 }
 
 class MixerTest : public ::testing::Test {
@@ -326,6 +373,133 @@ TEST_F(MixerTest, BadValuesAreRefusedWithOneLine) {
     std::vector<float> out = Left(mixer.Render(3));
     EXPECT_FLOAT_EQ(out[0], 0.25f);
     EXPECT_EQ(out[1], 0.f);
+}
+
+TEST(AudioClipLater, IsMadeOnceOnFirstNeedWithTheLengthItPromised) {
+    Gate gate;
+    gate.Open();
+    auto clip = AudioClip::Later("later", 1000, gate.Recipe(RampSamples(1000, 0.001f)));
+    EXPECT_EQ(clip->frames(), 1000u);
+    EXPECT_FLOAT_EQ(clip->lengthSeconds(), 1000.f / kRate);
+    EXPECT_FALSE(clip->ready());
+    EXPECT_EQ(gate.runs, 0);
+
+    // Readers on several threads at once: one makes it, the others wait for it.
+    std::vector<std::thread> readers;
+    std::atomic<int> right{0};
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            if (clip->samples() == RampSamples(1000, 0.001f)) ++right;
+        });
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(right, 4);
+    EXPECT_TRUE(clip->ready());
+    EXPECT_TRUE(clip->Make());
+    EXPECT_EQ(clip->samples().size(), 1000u);
+    EXPECT_EQ(gate.runs, 1);
+}
+
+TEST(AudioClipLater, ARecipeThatBreaksItsPromiseIsHeldToIt) {
+    Log::SetQuiet(true);
+    struct Case {
+        const char* what;
+        std::vector<float> made, kept;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"short", {0.5f, 0.5f}, {0.5f, 0.5f, 0.f, 0.f}, 1},
+        {"long", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}, 1},
+        {"not finite", {0.5f, NAN, INFINITY, 0.5f}, {0.5f, 0.f, 0.f, 0.5f}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::Capture log;
+        auto clip = AudioClip::Later("broken", 4, [&](const std::stop_token&) { return c.made; });
+        EXPECT_EQ(clip->samples(), c.kept);
+        EXPECT_EQ(log.Lines().size(), c.lines);
+        EXPECT_TRUE(log.Contains("'broken'"));
+    }
+    Log::SetQuiet(false);
+}
+
+TEST(AudioClipLater, AMakingThatIsStoppedLeavesTheClipUnmade) {
+    Gate gate;
+    auto clip = AudioClip::Later("later", 8, gate.Recipe(std::vector<float>(8, 0.25f)));
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(clip->Make(stop.get_token()));
+    EXPECT_FALSE(clip->ready());
+    gate.Open();
+    EXPECT_EQ(clip->samples(), std::vector<float>(8, 0.25f));
+    EXPECT_EQ(gate.runs, 2);
+}
+
+TEST_F(MixerTest, AVoiceWaitsSilentAtItsStartUntilItsClipIsMade) {
+    Gate gate;
+    auto clip = AudioClip::Later("late", 1000, gate.Recipe(RampSamples(1000, 0.001f)));
+    VoiceId id = PlayingVoice(clip);
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    // The mix asks the maker thread for the clip and goes on without it.
+    for (float s : Left(mixer.Render(256)))
+        ASSERT_EQ(s, 0.f);
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    EXPECT_FLOAT_EQ(mixer.Time(id), 0.f);
+    ASSERT_TRUE(WaitFor([&] { return gate.runs == 1; }));
+    EXPECT_NE(gate.lastThread, std::this_thread::get_id());
+
+    gate.Open();
+    clip->samples();  // waits for the maker thread
+    std::vector<float> out = Left(mixer.Render(4));
+    for (size_t i = 0; i < out.size(); ++i)
+        EXPECT_FLOAT_EQ(out[i], 0.001f * static_cast<float>(i)) << "starts at its first sample";
+    EXPECT_NEAR(mixer.Time(id), 4.f / kRate, 1e-6f);
+}
+
+TEST_F(MixerTest, HeadlessTimeRunsOnAClipThatIsNotMade) {
+    Gate gate;
+    auto clip = AudioClip::Later("unheard", kRate / 2, gate.Recipe({}));
+    VoiceId id = PlayingVoice(clip);
+    mixer.Advance(0.3);
+    EXPECT_TRUE(mixer.IsPlaying(id));
+    EXPECT_NEAR(mixer.Time(id), 0.3f, 1e-4f);
+    mixer.Advance(0.3);
+    EXPECT_FALSE(mixer.IsPlaying(id)) << "ended at its promised length";
+    EXPECT_EQ(gate.runs, 0) << "nothing is heard headless, so nothing is made";
+    EXPECT_FALSE(clip->ready());
+}
+
+TEST(MixerMakerTest, AMixerThatGoesGivesUpTheClipItIsMaking) {
+    Gate gate;
+    auto clip = AudioClip::Later("late", 64, gate.Recipe(std::vector<float>(64, 0.5f)));
+    {
+        Mixer mixer(false);
+        VoiceId id = mixer.CreateVoice();
+        mixer.SetClip(id, clip);
+        mixer.Play(id);
+        mixer.Render(16);
+        ASSERT_TRUE(WaitFor([&] { return gate.runs == 1; }));
+    }
+    EXPECT_FALSE(clip->ready());
+    gate.Open();
+    EXPECT_EQ(clip->samples(), std::vector<float>(64, 0.5f)) << "made again by its next reader";
+}
+
+// SDL's dummy driver plays into nothing, so this touches no audio device.
+TEST(MixerMakerTest, WithADeviceClipsAreMadeAheadOffTheCallersThread) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Log::SetQuiet(true);
+    Mixer mixer(true);
+    Log::SetQuiet(false);
+    if (!mixer.HasDevice()) GTEST_SKIP() << "SDL's dummy audio driver did not open";
+    Gate gate;
+    gate.Open();
+    auto clip = AudioClip::Later("ahead", 64, gate.Recipe(std::vector<float>(64, 0.5f)));
+    VoiceId id = mixer.CreateVoice();
+    mixer.SetClip(id, clip);  // not played: made anyway, so that it is ready when it is
+    ASSERT_TRUE(WaitFor([&] { return clip->ready(); }));
+    EXPECT_NE(gate.lastThread, std::this_thread::get_id());
+    EXPECT_EQ(gate.runs, 1);
 }
 
 TEST(MixerCurrentTest, ConstructorTakesTheSlotDestructorClearsIt) {

@@ -297,6 +297,10 @@ TEST_F(AudioManagerTest, TheDefaultTableRegistersEveryNameWithTheGamesClips) {
     world.Frames(120);  // a one-shot ends, the loops go on
     EXPECT_FALSE(Voice(am, "star3")->isPlaying());
     EXPECT_TRUE(Voice(am, "background")->isPlaying());
+    // Nothing is heard headless, so nothing was synthesised: the voices kept time on the
+    // lengths the clips promise.
+    for (const Sound& s : table)
+        EXPECT_FALSE(s.clip->ready()) << s.name;
 }
 
 TEST_F(AudioManagerTest, RollingBallPlaysTheRollThroughTheRegistry) {

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <set>
+#include <thread>
 
+#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "game/audio/SoundBank.h"
 #include "game/audio/Synth.h"
@@ -35,6 +40,52 @@ const Expected kSounds[] = {
 };
 
 using Samples = std::vector<float>;
+
+// Each clip's length and a fingerprint (FNV-1a over the samples' bits) of the samples the game
+// made when it still synthesised every clip whole, on the game's thread, before the first
+// picture. Making them later, on the mixer's thread and the music a piece at a time, must not
+// change a single sample.
+struct Fingerprint {
+    const char* name;
+    size_t frames;
+    uint64_t fnv;
+};
+const Fingerprint kWholeBufferSynthesis[] = {
+    {"background", 1693440, 0x19ef0757ec62bbb3ull},
+    {"button", 4101, 0x174d055c770593abull},
+    {"fire", 176400, 0x80374810417dd2b4ull},
+    {"explosion", 50847, 0x4b8c57fc3a69e173ull},
+    {"boing", 22182, 0x59ed24baabc91be5ull},
+    {"bumperHit", 8952, 0xe5bba62363f612aaull},
+    {"lid", 15126, 0xb5630f17c15b26a7ull},
+    {"bigWin", 83922, 0x2d664a3035931aa0ull},
+    {"gear", 16008, 0x9bed973563f31009ull},
+    {"star1", 46437, 0x88ec4a43b8167651ull},
+    {"star2", 46437, 0x01c92250a29dec04ull},
+    {"star3", 61872, 0x5378bd8f56449eddull},
+    {"giftSpin", 88200, 0xe009a27af1bb6c6eull},
+    {"ballRoll", 39822, 0x2f9aa833dd2e0b4eull},
+    {"Sound/bombFuse", 66150, 0x2e2650a6eeeafbd9ull},
+    {"barrier", 88332, 0x5f00aa7103c060a2ull},
+    {"whistle1", 42027, 0x11454a6db65a3edeull},
+    {"whistle2", 37617, 0xfc92b18992332bb0ull},
+    {"whistle3", 46437, 0x278ac0e11171e93eull},
+    {"whistle4", 39822, 0x3f01f35404a829f5ull},
+    {"bang1", 72897, 0xc9c716995ce3a271ull},
+    {"bang2", 55257, 0x2d5e8e386c75fa75ull},
+    {"bang3", 90537, 0x1eedd45f706425b2ull},
+    {"bang4", 64077, 0x7c8af61c7fc91bc8ull},
+};
+
+uint64_t FingerprintOf(const Samples& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (float x : s) {
+        uint32_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    }
+    return h;
+}
 
 float PeakOf(const Samples& s, size_t from, size_t to) {
     float p = 0;
@@ -142,7 +193,7 @@ TEST(SoundBank, EveryClipIsCleanLevelledAndSized) {
         EXPECT_EQ(clip->name, e.name);
         EXPECT_GE(clip->lengthSeconds(), e.minSeconds);
         EXPECT_LE(clip->lengthSeconds(), e.maxSeconds);
-        const Samples& s = clip->samples;
+        const Samples& s = clip->samples();
         ASSERT_GT(s.size(), 2000u);
         EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float x) { return std::isfinite(x); }));
         const float peak = PeakOf(s, 0, s.size());
@@ -179,8 +230,8 @@ TEST(SoundBank, NoTwoClipsSoundAlike) {
         auto clip = SoundBank::Get(e.name);
         ASSERT_TRUE(clip) << e.name;
         names.push_back(e.name);
-        spectra.push_back(Spectrum(clip->samples));
-        envelopes.push_back(Envelope(clip->samples));
+        spectra.push_back(Spectrum(clip->samples()));
+        envelopes.push_back(Envelope(clip->samples()));
     }
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = i + 1; j < names.size(); ++j) {
@@ -206,7 +257,46 @@ TEST(SoundBank, SynthesisIsDeterministicAndMadeOnce) {
         auto fresh = SoundBank::Synthesise(e.name);
         ASSERT_TRUE(fresh && cached);
         EXPECT_NE(fresh, cached);
-        EXPECT_TRUE(fresh->samples == cached->samples);
+        EXPECT_TRUE(fresh->samples() == cached->samples());
+    }
+}
+
+TEST(SoundBank, EveryClipKeepsTheLengthItPromisesBeforeItIsMade) {
+    for (const Expected& e : kSounds) {
+        SCOPED_TRACE(e.name);
+        auto fresh = SoundBank::Synthesise(e.name);
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(SoundBank::Get(e.name)->frames(), fresh->samples().size());
+    }
+}
+
+TEST(SoundBank, TheMixersThreadMakesEveryClipAsTheWholeBufferSynthesisDid) {
+    ASSERT_EQ(std::size(kWholeBufferSynthesis), std::size(kSounds));
+    // Playing voices ask the mixer's maker thread for their clips; nothing here reads samples
+    // until every clip is ready, so none is made on this thread.
+    Mixer mixer(false);
+    std::vector<std::shared_ptr<const AudioClip>> clips;
+    for (const Fingerprint& f : kWholeBufferSynthesis) {
+        clips.push_back(SoundBank::Get(f.name));
+        ASSERT_TRUE(clips.back()) << f.name;
+        const VoiceId id = mixer.CreateVoice();
+        mixer.SetClip(id, clips.back());
+        mixer.Play(id);
+    }
+    mixer.Render(16);
+    auto allReady = [&] {
+        return std::all_of(clips.begin(), clips.end(), [](const auto& c) { return c->ready(); });
+    };
+    for (int i = 0; i < 6000 && !allReady(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(allReady());
+    for (size_t i = 0; i < clips.size(); ++i) {
+        const Fingerprint& f = kWholeBufferSynthesis[i];
+        SCOPED_TRACE(f.name);
+        const Samples& made = clips[i]->samples();
+        EXPECT_EQ(made.size(), f.frames);
+        EXPECT_EQ(FingerprintOf(made), f.fnv);
+        EXPECT_TRUE(made == SoundBank::Synthesise(f.name)->samples());
     }
 }
 
