@@ -16,31 +16,33 @@ namespace {
 constexpr int kPad = 1;                 // each sprite's edge pixels repeated once around it
 constexpr long kPixelSpriteIdle = 600;  // frames (10 s) before an undrawn pixel sprite is freed
 
-// Cairo gives premultiplied colour; SDL blends straight alpha.
-void Unpremultiply(uint32_t* px, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t p = px[i];
-        uint32_t a = p >> 24;
-        if (a == 0 || a == 255) continue;
-        auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-        px[i] =
-            (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
-    }
+// Cairo gives premultiplied colour; SDL blends straight alpha. `px` holds `h` rows of `w`
+// pixels, `stride` pixels apart.
+void Unpremultiply(uint32_t* px, int w, int h, int stride) {
+    for (int y = 0; y < h; ++y)
+        for (uint32_t *p = px + static_cast<ptrdiff_t>(y) * stride, *end = p + w; p < end; ++p) {
+            const uint32_t v = *p, a = v >> 24;
+            if (a == 0 || a == 255) continue;
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            *p = (a << 24) | (un((v >> 16) & 0xff) << 16) | (un((v >> 8) & 0xff) << 8) |
+                 un(v & 0xff);
+        }
 }
 
 // Gives fully transparent pixels the colour of their visible neighbours, so that filtering at
-// an edge blends towards the sprite's own colour instead of towards black.
-void BleedEdges(uint32_t* px, int w, int h) {
+// an edge blends towards the sprite's own colour instead of towards black. A bled pixel stays
+// transparent, so it never counts as a neighbour itself.
+void BleedEdges(uint32_t* px, int w, int h, int stride) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uint32_t& p = px[y * w + x];
+            uint32_t& p = px[static_cast<ptrdiff_t>(y) * stride + x];
             if (p >> 24) continue;
             uint32_t r = 0, g = 0, b = 0, n = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     int nx = x + dx, ny = y + dy;
                     if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    uint32_t q = px[ny * w + nx];
+                    uint32_t q = px[static_cast<ptrdiff_t>(ny) * stride + nx];
                     if (!(q >> 24)) continue;
                     r += (q >> 16) & 0xff;
                     g += (q >> 8) & 0xff;
@@ -49,6 +51,22 @@ void BleedEdges(uint32_t* px, int w, int h) {
                 }
             if (n) p = ((r / n) << 16) | ((g / n) << 8) | (b / n);
         }
+}
+
+// Repeats the edge pixels of the `w` x `h` picture inside `px` (which is `pad` pixels larger on
+// every side) into that margin.
+void RepeatEdges(uint32_t* px, int w, int h, int pad) {
+    const int ow = w + 2 * pad;
+    for (int y = pad; y < pad + h; ++y) {
+        uint32_t* row = px + static_cast<ptrdiff_t>(y) * ow;
+        std::fill(row, row + pad, row[pad]);
+        std::fill(row + pad + w, row + ow, row[pad + w - 1]);
+    }
+    for (int y = 0; y < pad; ++y) {
+        std::copy_n(px + static_cast<ptrdiff_t>(pad) * ow, ow, px + static_cast<ptrdiff_t>(y) * ow);
+        std::copy_n(px + static_cast<ptrdiff_t>(pad + h - 1) * ow, ow,
+                    px + static_cast<ptrdiff_t>(pad + h + y) * ow);
+    }
 }
 
 std::string NameOf(const Sprite& s) {
@@ -108,13 +126,23 @@ const SpriteAtlas::Entry& SpriteAtlas::Get(const Sprite& sprite) {
 
 std::vector<uint32_t> SpriteAtlas::Rasterise(const Sprite& sprite, float scale, int maxSide,
                                              int* width, int* height) {
+    return Rasterise(sprite, scale, maxSide, 0, width, height);
+}
+
+std::vector<uint32_t> SpriteAtlas::Rasterise(const Sprite& sprite, float scale, int maxSide,
+                                             int pad, int* width, int* height) {
     *width = *height = 0;
     Vec2 size = sprite.size();
     if (!sprite.draw() || !(size.x > 0) || !(size.y > 0)) return {};
     scale = std::min(scale, static_cast<float>(maxSide) / std::max(size.x, size.y));
     int w = std::clamp(static_cast<int>(std::ceil(size.x * scale - 1e-3f)), 1, maxSide);
     int h = std::clamp(static_cast<int>(std::ceil(size.y * scale - 1e-3f)), 1, maxSide);
-    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // Cairo draws straight into the middle of the padded picture: no second copy of it.
+    const int ow = w + 2 * pad, oh = h + 2 * pad;
+    std::vector<uint32_t> px(static_cast<size_t>(ow) * oh, 0);
+    uint32_t* inner = px.data() + static_cast<ptrdiff_t>(pad) * ow + pad;
+    cairo_surface_t* surf = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(inner), CAIRO_FORMAT_ARGB32, w, h, ow * 4);
     if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surf);
         return {};
@@ -124,16 +152,10 @@ std::vector<uint32_t> SpriteAtlas::Rasterise(const Sprite& sprite, float scale, 
     sprite.draw()(cr, size.x, size.y);
     cairo_destroy(cr);
     cairo_surface_flush(surf);
-
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-    const unsigned char* data = cairo_image_surface_get_data(surf);
-    int stride = cairo_image_surface_get_stride(surf);
-    for (int y = 0; y < h; ++y)
-        std::copy_n(reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride), w,
-                    px.data() + static_cast<ptrdiff_t>(y) * w);
     cairo_surface_destroy(surf);
-    Unpremultiply(px.data(), px.size());
-    BleedEdges(px.data(), w, h);
+    Unpremultiply(inner, w, h, ow);
+    BleedEdges(inner, w, h, ow);
+    if (pad > 0) RepeatEdges(px.data(), w, h, pad);
     *width = w;
     *height = h;
     return px;
@@ -172,11 +194,11 @@ bool SpriteAtlas::Place(int w, int h, Page** page, SDL_Point* at) {
             return true;
         }
     }
+    // A new page is not cleared: only the sprites placed on it are ever read, each inside its
+    // repeated edge.
     Page p;
     p.texture = NewTexture(pageSize_, pageSize_);
     if (!p.texture) return false;
-    std::vector<uint32_t> clear(static_cast<size_t>(pageSize_) * pageSize_, 0);
-    SDL_UpdateTexture(p.texture, nullptr, clear.data(), pageSize_ * 4);
     pages_.push_back(std::move(p));
     return Place(w, h, page, at);
 }
@@ -184,48 +206,43 @@ bool SpriteAtlas::Place(int w, int h, Page** page, SDL_Point* at) {
 SpriteAtlas::Entry SpriteAtlas::Make(const Sprite& sprite) {
     Entry e;
     int w = 0, h = 0;
-    std::vector<uint32_t> px;
+    // The sprite with its edge pixels repeated around it, so that filtering at its border never
+    // reads a neighbour on the page.
+    std::vector<uint32_t> padded;
     if (sprite.pixels()) {
         e.fromPixels = true;
         Rect cut = sprite.pixelRect();
         w = static_cast<int>(cut.width);
         h = static_cast<int>(cut.height);
-        const uint8_t* src = sprite.pixels()->data();
-        px.resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                size_t i = (static_cast<size_t>(cut.y + y) * sprite.pixelWidth() +
-                            static_cast<size_t>(cut.x + x)) *
-                           4;
-                px[static_cast<size_t>(y) * w + x] = (uint32_t{src[i + 3]} << 24) |
-                                                     (uint32_t{src[i]} << 16) |
-                                                     (uint32_t{src[i + 1]} << 8) | src[i + 2];
-            }
-        BleedEdges(px.data(), w, h);
         if (w > maxSide_ || h > maxSide_) {
             Log::Print("Sprite " + NameOf(sprite) + " is too large to draw: " + std::to_string(w) +
                        "x" + std::to_string(h) + " pixels");
             return e;
         }
+        const int ow = w + 2 * kPad;
+        padded.resize(static_cast<size_t>(ow) * (h + 2 * kPad));
+        uint32_t* inner = padded.data() + static_cast<ptrdiff_t>(kPad) * ow + kPad;
+        const uint8_t* src = sprite.pixels()->data();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                size_t i = (static_cast<size_t>(cut.y + y) * sprite.pixelWidth() +
+                            static_cast<size_t>(cut.x + x)) *
+                           4;
+                inner[static_cast<ptrdiff_t>(y) * ow + x] =
+                    (uint32_t{src[i + 3]} << 24) | (uint32_t{src[i]} << 16) |
+                    (uint32_t{src[i + 1]} << 8) | src[i + 2];
+            }
+        BleedEdges(inner, w, h, ow);
+        RepeatEdges(padded.data(), w, h, kPad);
     } else {
-        px = Rasterise(sprite, scale_, maxSide_ - 2 * kPad, &w, &h);
-        if (px.empty()) {
+        padded = Rasterise(sprite, scale_, maxSide_ - 2 * kPad, kPad, &w, &h);
+        if (padded.empty()) {
             Log::Print("Sprite " + NameOf(sprite) + " has nothing to draw");
             return e;
         }
     }
 
-    // The sprite with its edge pixels repeated around it, so that filtering at its border never
-    // reads a neighbour on the page.
     int ow = w + 2 * kPad, oh = h + 2 * kPad;
-    std::vector<uint32_t> padded(static_cast<size_t>(ow) * oh);
-    for (int y = 0; y < oh; ++y) {
-        int sy = std::clamp(y - kPad, 0, h - 1);
-        for (int x = 0; x < ow; ++x)
-            padded[static_cast<size_t>(y) * ow + x] =
-                px[static_cast<size_t>(sy) * w + std::clamp(x - kPad, 0, w - 1)];
-    }
-
     SDL_Rect outer{0, 0, ow, oh};
     // Pixel sprites come and go (downloaded pictures), so they do not take page space.
     if (e.fromPixels || ow * 2 > pageSize_ || oh * 2 > pageSize_) {

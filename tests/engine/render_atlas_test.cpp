@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/render/internal/SpriteAtlas.h"
@@ -124,6 +125,38 @@ TEST(AtlasRasterise, GivesStraightAlphaWithEdgesBledFromTheirNeighbours) {
     EXPECT_EQ(channel(2, 24), 0);
     EXPECT_EQ(channel(2, 16), 255);
     EXPECT_NEAR(channel(2, 8), 128, 2);
+}
+
+TEST(AtlasRasterise, APaddedPictureIsThePictureWithItsEdgesRepeatedAround) {
+    // A diagonal gradient over half the box, so every edge pixel differs from its neighbours.
+    auto s = Sprite::Create({7, 5}, [](cairo_t* cr, double w, double h) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 1, 0.4);
+        cairo_set_source(cr, g);
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, w, 0);
+        cairo_line_to(cr, 0, h);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    });
+    for (int pad : {1, 2}) {
+        SCOPED_TRACE(pad);
+        int w = 0, h = 0, pw = 0, ph = 0;
+        const auto plain = SpriteAtlas::Rasterise(*s, 3, 4096, &w, &h);
+        const auto padded = SpriteAtlas::Rasterise(*s, 3, 4096, pad, &pw, &ph);
+        ASSERT_EQ(pw, w);
+        ASSERT_EQ(ph, h);
+        const int ow = w + 2 * pad, oh = h + 2 * pad;
+        ASSERT_EQ(padded.size(), static_cast<size_t>(ow * oh));
+        for (int y = 0; y < oh; ++y)
+            for (int x = 0; x < ow; ++x) {
+                const int sx = std::clamp(x - pad, 0, w - 1), sy = std::clamp(y - pad, 0, h - 1);
+                ASSERT_EQ(padded[static_cast<size_t>(y * ow + x)],
+                          plain[static_cast<size_t>(sy * w + sx)])
+                    << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

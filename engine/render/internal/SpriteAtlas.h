@@ -51,6 +51,10 @@ class SpriteAtlas {
     /// when the sprite has no draw function or no area.
     static std::vector<uint32_t> Rasterise(const Sprite& sprite, float scale, int maxSide,
                                            int* width, int* height);
+    /// The same inside a margin of `pad` pixels on every side that repeats the picture's edge
+    /// pixels: (width + 2 pad) x (height + 2 pad) pixels; `width` and `height` are the picture's.
+    static std::vector<uint32_t> Rasterise(const Sprite& sprite, float scale, int maxSide, int pad,
+                                           int* width, int* height);
 
   private:
     struct Shelf {
