@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -54,18 +55,17 @@ void BleedEdges(uint32_t* px, int w, int h, int stride) {
 }
 
 // Repeats the edge pixels of the `w` x `h` picture inside `px` (which is `pad` pixels larger on
-// every side) into that margin.
-void RepeatEdges(uint32_t* px, int w, int h, int pad) {
+// every side, its rows `stride` pixels apart) into that margin.
+void RepeatEdges(uint32_t* px, int w, int h, int pad, int stride) {
     const int ow = w + 2 * pad;
+    auto row = [&](int y) { return px + static_cast<ptrdiff_t>(y) * stride; };
     for (int y = pad; y < pad + h; ++y) {
-        uint32_t* row = px + static_cast<ptrdiff_t>(y) * ow;
-        std::fill(row, row + pad, row[pad]);
-        std::fill(row + pad + w, row + ow, row[pad + w - 1]);
+        std::fill(row(y), row(y) + pad, row(y)[pad]);
+        std::fill(row(y) + pad + w, row(y) + ow, row(y)[pad + w - 1]);
     }
     for (int y = 0; y < pad; ++y) {
-        std::copy_n(px + static_cast<ptrdiff_t>(pad) * ow, ow, px + static_cast<ptrdiff_t>(y) * ow);
-        std::copy_n(px + static_cast<ptrdiff_t>(pad + h - 1) * ow, ow,
-                    px + static_cast<ptrdiff_t>(pad + h + y) * ow);
+        std::copy_n(row(pad), ow, row(y));
+        std::copy_n(row(pad + h - 1), ow, row(pad + h + y));
     }
 }
 
@@ -83,6 +83,9 @@ SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer) : renderer_(renderer) {
                              info.max_texture_height ? info.max_texture_height : kMaxTextureSize);
         maxSide_ = std::min(kMaxTextureSize, limit);
         pageSize_ = std::min(2048, maxSide_);
+        // The software renderer's textures are plain pixels in memory: sprites are drawn
+        // straight into them, with no picture of their own on the way.
+        direct_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 }
 
@@ -124,6 +127,42 @@ const SpriteAtlas::Entry& SpriteAtlas::Get(const Sprite& sprite) {
     return it->second;
 }
 
+bool SpriteAtlas::RasterSize(const Sprite& sprite, float scale, int maxSide, int* width,
+                             int* height) {
+    *width = *height = 0;
+    Vec2 size = sprite.size();
+    if (!sprite.draw() || !(size.x > 0) || !(size.y > 0)) return false;
+    scale = std::min(scale, static_cast<float>(maxSide) / std::max(size.x, size.y));
+    *width = std::clamp(static_cast<int>(std::ceil(size.x * scale - 1e-3f)), 1, maxSide);
+    *height = std::clamp(static_cast<int>(std::ceil(size.y * scale - 1e-3f)), 1, maxSide);
+    return true;
+}
+
+bool SpriteAtlas::RasteriseInto(const Sprite& sprite, int w, int h, int pad, uint32_t* px,
+                                int stride) {
+    const int ow = w + 2 * pad;
+    for (int y = 0; y < h + 2 * pad; ++y)
+        std::fill_n(px + static_cast<ptrdiff_t>(y) * stride, ow, 0u);
+    uint32_t* inner = px + static_cast<ptrdiff_t>(pad) * stride + pad;
+    cairo_surface_t* surf = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(inner), CAIRO_FORMAT_ARGB32, w, h, stride * 4);
+    if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surf);
+        return false;
+    }
+    const Vec2 size = sprite.size();
+    cairo_t* cr = cairo_create(surf);
+    cairo_scale(cr, w / static_cast<double>(size.x), h / static_cast<double>(size.y));
+    sprite.draw()(cr, size.x, size.y);
+    cairo_destroy(cr);
+    cairo_surface_flush(surf);
+    cairo_surface_destroy(surf);
+    Unpremultiply(inner, w, h, stride);
+    BleedEdges(inner, w, h, stride);
+    if (pad > 0) RepeatEdges(px, w, h, pad, stride);
+    return true;
+}
+
 std::vector<uint32_t> SpriteAtlas::Rasterise(const Sprite& sprite, float scale, int maxSide,
                                              int* width, int* height) {
     return Rasterise(sprite, scale, maxSide, 0, width, height);
@@ -131,39 +170,23 @@ std::vector<uint32_t> SpriteAtlas::Rasterise(const Sprite& sprite, float scale, 
 
 std::vector<uint32_t> SpriteAtlas::Rasterise(const Sprite& sprite, float scale, int maxSide,
                                              int pad, int* width, int* height) {
+    int w = 0, h = 0;
     *width = *height = 0;
-    Vec2 size = sprite.size();
-    if (!sprite.draw() || !(size.x > 0) || !(size.y > 0)) return {};
-    scale = std::min(scale, static_cast<float>(maxSide) / std::max(size.x, size.y));
-    int w = std::clamp(static_cast<int>(std::ceil(size.x * scale - 1e-3f)), 1, maxSide);
-    int h = std::clamp(static_cast<int>(std::ceil(size.y * scale - 1e-3f)), 1, maxSide);
-    // Cairo draws straight into the middle of the padded picture: no second copy of it.
-    const int ow = w + 2 * pad, oh = h + 2 * pad;
-    std::vector<uint32_t> px(static_cast<size_t>(ow) * oh, 0);
-    uint32_t* inner = px.data() + static_cast<ptrdiff_t>(pad) * ow + pad;
-    cairo_surface_t* surf = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(inner), CAIRO_FORMAT_ARGB32, w, h, ow * 4);
-    if (cairo_surface_status(surf) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surf);
-        return {};
-    }
-    cairo_t* cr = cairo_create(surf);
-    cairo_scale(cr, w / static_cast<double>(size.x), h / static_cast<double>(size.y));
-    sprite.draw()(cr, size.x, size.y);
-    cairo_destroy(cr);
-    cairo_surface_flush(surf);
-    cairo_surface_destroy(surf);
-    Unpremultiply(inner, w, h, ow);
-    BleedEdges(inner, w, h, ow);
-    if (pad > 0) RepeatEdges(px.data(), w, h, pad);
+    if (!RasterSize(sprite, scale, maxSide, &w, &h)) return {};
+    const int ow = w + 2 * pad;
+    std::vector<uint32_t> px(static_cast<size_t>(ow) * (h + 2 * pad));
+    if (!RasteriseInto(sprite, w, h, pad, px.data(), ow)) return {};
     *width = w;
     *height = h;
     return px;
 }
 
 SDL_Texture* SpriteAtlas::NewTexture(int w, int h) {
+    // Streaming, so that they can be drawn into in place; for the software renderer that is
+    // the same kind of texture.
     SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          direct_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
         Log::Print("Sprite texture " + std::to_string(w) + "x" + std::to_string(h) +
                    " could not be made: " + SDL_GetError());
@@ -188,6 +211,7 @@ bool SpriteAtlas::Place(int w, int h, Page** page, SDL_Point* at) {
             best = &p.shelves.back();
         }
         if (best) {
+            if (best->y + h > p.rows && !Grow(p, best->y + h)) return false;
             *page = &p;
             *at = {best->x, best->y};
             best->x += w;
@@ -197,17 +221,55 @@ bool SpriteAtlas::Place(int w, int h, Page** page, SDL_Point* at) {
     // A new page is not cleared: only the sprites placed on it are ever read, each inside its
     // repeated edge.
     Page p;
-    p.texture = NewTexture(pageSize_, pageSize_);
+    p.rows = pageSize_;
+    if (direct_)
+        for (p.rows = std::min(pageSize_, kFirstPageRows); p.rows < h && p.rows < pageSize_;)
+            p.rows *= 2;
+    p.texture = NewTexture(pageSize_, p.rows);
     if (!p.texture) return false;
     pages_.push_back(std::move(p));
     return Place(w, h, page, at);
 }
 
+bool SpriteAtlas::Grow(Page& p, int rows) {
+    // Doubling keeps the height a power of two, like the full page's: a texture coordinate
+    // divided by it and multiplied back gives the same texel, so a sprite draws the same.
+    int grown = p.rows;
+    while (grown < rows)
+        grown *= 2;
+    grown = std::min(grown, pageSize_);
+    SDL_Texture* bigger = NewTexture(pageSize_, grown);
+    if (!bigger) return false;
+    void *from = nullptr, *to = nullptr;
+    int fromPitch = 0, toPitch = 0;
+    if (SDL_LockTexture(p.texture, nullptr, &from, &fromPitch) != 0 ||
+        SDL_LockTexture(bigger, nullptr, &to, &toPitch) != 0) {
+        Log::Print(std::string("Sprite page could not grow: ") + SDL_GetError());
+        SDL_DestroyTexture(bigger);
+        return false;
+    }
+    for (int y = 0; y < p.rows; ++y)
+        std::memcpy(static_cast<uint8_t*>(to) + static_cast<ptrdiff_t>(y) * toPitch,
+                    static_cast<const uint8_t*>(from) + static_cast<ptrdiff_t>(y) * fromPitch,
+                    static_cast<size_t>(pageSize_) * 4);
+    SDL_UnlockTexture(bigger);
+    SDL_UnlockTexture(p.texture);
+    for (auto& [id, e] : entries_)
+        if (e.texture == p.texture) {
+            e.texture = bigger;
+            e.textureHeight = grown;
+        }
+    SDL_DestroyTexture(p.texture);
+    p.texture = bigger;
+    p.rows = grown;
+    return true;
+}
+
 SpriteAtlas::Entry SpriteAtlas::Make(const Sprite& sprite) {
     Entry e;
     int w = 0, h = 0;
-    // The sprite with its edge pixels repeated around it, so that filtering at its border never
-    // reads a neighbour on the page.
+    // The sprite goes in with its edge pixels repeated around it, so that filtering at its
+    // border never reads a neighbour on the page.
     std::vector<uint32_t> padded;
     if (sprite.pixels()) {
         e.fromPixels = true;
@@ -233,13 +295,10 @@ SpriteAtlas::Entry SpriteAtlas::Make(const Sprite& sprite) {
                     (uint32_t{src[i + 1]} << 8) | src[i + 2];
             }
         BleedEdges(inner, w, h, ow);
-        RepeatEdges(padded.data(), w, h, kPad);
-    } else {
-        padded = Rasterise(sprite, scale_, maxSide_ - 2 * kPad, kPad, &w, &h);
-        if (padded.empty()) {
-            Log::Print("Sprite " + NameOf(sprite) + " has nothing to draw");
-            return e;
-        }
+        RepeatEdges(padded.data(), w, h, kPad, ow);
+    } else if (!RasterSize(sprite, scale_, maxSide_ - 2 * kPad, &w, &h)) {
+        Log::Print("Sprite " + NameOf(sprite) + " has nothing to draw");
+        return e;
     }
 
     int ow = w + 2 * kPad, oh = h + 2 * kPad;
@@ -255,13 +314,29 @@ SpriteAtlas::Entry SpriteAtlas::Make(const Sprite& sprite) {
         SDL_Point at{};
         if (Place(ow, oh, &page, &at)) {
             e.texture = page->texture;
-            e.textureWidth = e.textureHeight = pageSize_;
+            e.textureWidth = pageSize_;
+            e.textureHeight = page->rows;
             outer.x = at.x;
             outer.y = at.y;
         }
     }
     if (!e.texture) return e;
-    SDL_UpdateTexture(e.texture, &outer, padded.data(), ow * 4);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool drawn = false;
+    if (!e.fromPixels && direct_ && SDL_LockTexture(e.texture, &outer, &pixels, &pitch) == 0) {
+        drawn = RasteriseInto(sprite, w, h, kPad, static_cast<uint32_t*>(pixels), pitch / 4);
+        SDL_UnlockTexture(e.texture);
+    } else {
+        if (!e.fromPixels) padded = Rasterise(sprite, scale_, maxSide_ - 2 * kPad, kPad, &w, &h);
+        drawn = !padded.empty() && SDL_UpdateTexture(e.texture, &outer, padded.data(), ow * 4) == 0;
+    }
+    if (!drawn) {
+        Log::Print("Sprite " + NameOf(sprite) + " could not be drawn: " + SDL_GetError());
+        if (e.ownTexture) SDL_DestroyTexture(e.texture);
+        e.texture = nullptr;
+        return e;
+    }
     e.rect = {outer.x + kPad, outer.y + kPad, w, h};
     return e;
 }

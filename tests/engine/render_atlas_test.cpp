@@ -44,7 +44,8 @@ TEST_F(AtlasTest, SmallSpritesShareAPageWithoutOverlapping) {
     EXPECT_EQ(atlas->pageCount(), 1u);
     for (size_t i = 0; i < entries.size(); ++i) {
         ASSERT_NE(entries[i].texture, nullptr);
-        EXPECT_EQ(entries[i].texture, entries[0].texture);
+        // The page may have grown into a bigger texture since; ask again for where it is now.
+        EXPECT_EQ(atlas->Get(*sprites[i]).texture, atlas->Get(*sprites[0]).texture);
         EXPECT_EQ(entries[i].rect.w, static_cast<int>(sprites[i]->size().x));
         EXPECT_EQ(entries[i].rect.h, static_cast<int>(sprites[i]->size().y));
         for (size_t j = 0; j < i; ++j)
@@ -53,6 +54,35 @@ TEST_F(AtlasTest, SmallSpritesShareAPageWithoutOverlapping) {
     // Asking again finds the same place.
     EXPECT_EQ(atlas->Get(*sprites[5]).rect.x, entries[5].rect.x);
     EXPECT_EQ(atlas->Get(*sprites[5]).rect.y, entries[5].rect.y);
+}
+
+TEST_F(AtlasTest, APageGrowsAsItFillsAndKeepsWhatItHolds) {
+    auto red = Sprite::Create({100, 60}, [](cairo_t* cr, double, double) {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+    });
+    const SpriteAtlas::Entry first = atlas->Get(*red);
+    ASSERT_NE(first.texture, nullptr);
+    EXPECT_LT(first.textureHeight, first.textureWidth) << "a new page starts with few rows";
+    std::vector<std::shared_ptr<Sprite>> more;
+    for (int i = 0; i < 30; ++i) {  // about six shelves of five
+        more.push_back(Sprite::Create({300, 200.f + i % 3 * 40}, Fill));
+        atlas->Get(*more.back());
+    }
+    EXPECT_EQ(atlas->pageCount(), 1u);
+    const SpriteAtlas::Entry& now = atlas->Get(*red);
+    EXPECT_GT(now.textureHeight, first.textureHeight);
+    EXPECT_EQ(now.textureHeight & (now.textureHeight - 1), 0) << "a power of two";
+    EXPECT_EQ(now.rect.x, first.rect.x);
+    EXPECT_EQ(now.rect.y, first.rect.y);
+    // The red sprite's pixels came along into the bigger texture.
+    void* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(SDL_LockTexture(now.texture, &now.rect, &pixels, &pitch), 0) << SDL_GetError();
+    const uint32_t centre =
+        static_cast<const uint32_t*>(pixels)[(now.rect.h / 2) * (pitch / 4) + now.rect.w / 2];
+    SDL_UnlockTexture(now.texture);
+    EXPECT_EQ(centre, 0xffff0000u);
 }
 
 TEST_F(AtlasTest, SpritesAreDrawnAtTheRasterScaleAndLargeOnesStandAlone) {

@@ -33,7 +33,8 @@ class SpriteAtlas {
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
-    /// The texture region of `sprite`, made on first use.
+    /// The texture region of `sprite`, made on first use. Valid until the next Get: a page that
+    /// grows moves to a bigger texture.
     const Entry& Get(const Sprite& sprite);
     /// Sets the raster scale; a change drops every texture (they are made again on use).
     void SetScale(float scale);
@@ -57,23 +58,39 @@ class SpriteAtlas {
                                            int* width, int* height);
 
   private:
+    /// The size in pixels of a drawn sprite's picture (see Rasterise); false when it has no
+    /// draw function or no area.
+    static bool RasterSize(const Sprite& sprite, float scale, int maxSide, int* width, int* height);
+    /// Draws the sprite as a `w` x `h` picture inside a margin of `pad` repeated edge pixels,
+    /// into `px` (rows `stride` pixels apart). False when cairo could not draw.
+    static bool RasteriseInto(const Sprite& sprite, int w, int h, int pad, uint32_t* px,
+                              int stride);
+
     struct Shelf {
         int y, height, x;
     };
+    /// A page is laid out as pageSize_ square; drawn into in place, its texture starts with
+    /// fewer rows and doubles them as shelves are added, so a page that is little used takes
+    /// little memory.
     struct Page {
         SDL_Texture* texture = nullptr;
         std::vector<Shelf> shelves;
         int nextY = 0;
+        int rows = 0;  ///< the texture's height
     };
+    static constexpr int kFirstPageRows = 1024;
 
     Entry Make(const Sprite& sprite);
     bool Place(int w, int h, Page** page, SDL_Point* at);
+    /// Gives the page's texture at least `rows` rows, keeping what it holds.
+    bool Grow(Page& p, int rows);
     SDL_Texture* NewTexture(int w, int h);
 
     SDL_Renderer* renderer_;
     int pageSize_ = 2048;
     int maxSide_ = kMaxTextureSize;
     float scale_ = 1;
+    bool direct_ = false;  ///< textures are drawn into in place (the software renderer)
     long frame_ = 0;
     std::vector<Page> pages_;
     std::unordered_map<uint64_t, Entry> entries_;
