@@ -51,22 +51,13 @@ bool OffScreen(const Vec2* p, int n) {
     return x1 < 0 || y1 < 0 || x0 > Camera::kScreenWidth || y0 > Camera::kScreenHeight;
 }
 
-// Writes ARGB8888 rows as an opaque PNG.
+// Writes ARGB8888 rows as an opaque PNG, straight from the rows (cairo's RGB24 is the same
+// layout, its top byte unused): no copy of a picture that can be 8 MB.
 bool WriteArgbPng(const std::string& path, const uint8_t* pixels, int pitch, int w, int h) {
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(img);
-        Log::Error("Screenshot " + path + " not written: no memory for the image");
-        return false;
-    }
-    cairo_surface_flush(img);
-    unsigned char* dst = cairo_image_surface_get_data(img);
-    int stride = cairo_image_surface_get_stride(img);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(dst + static_cast<ptrdiff_t>(y) * stride,
-                    pixels + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(w) * 4);
-    cairo_surface_mark_dirty(img);
-    cairo_status_t st = cairo_surface_write_to_png(img, path.c_str());
+    cairo_surface_t* img = cairo_image_surface_create_for_data(const_cast<uint8_t*>(pixels),
+                                                               CAIRO_FORMAT_RGB24, w, h, pitch);
+    cairo_status_t st = cairo_surface_status(img);
+    if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_write_to_png(img, path.c_str());
     cairo_surface_destroy(img);
     if (st != CAIRO_STATUS_SUCCESS) {
         Log::Error("Screenshot " + path + " not written: " + cairo_status_to_string(st));
