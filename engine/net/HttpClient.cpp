@@ -69,8 +69,6 @@ std::string_view Trim(std::string_view s) {
 
 HttpClient::HttpClient() {
     static_assert(sizeof(HttpRequest::errorBuffer_) >= CURL_ERROR_SIZE);
-    InitCurlOnce();
-    multi_ = curl_multi_init();
     gCurrent = this;
 }
 
@@ -136,6 +134,12 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpRequestOptions options, Callba
         return r;
     }
 
+    // Curl (and the TLS library under it) starts with the first request: a run that never goes
+    // online never loads it.
+    if (!multi_) {
+        InitCurlOnce();
+        multi_ = curl_multi_init();
+    }
     CURL* e = multi_ ? curl_easy_init() : nullptr;
     if (!e) {
         r->error_ = "could not start the request";
@@ -208,7 +212,7 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpRequestOptions options, Callba
 }
 
 void HttpClient::Step() {
-    if (stepping_ || !multi_) return;
+    if (stepping_) return;
     stepping_ = true;
     struct Reset {
         bool& flag;
@@ -230,10 +234,11 @@ void HttpClient::Step() {
     }
     answered_.clear();
 
+    // Answers of the stand-in come without curl, which may not have started yet.
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    if (multi_) curl_multi_perform(multi_, &running);
     int queued = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* m = multi_ ? curl_multi_info_read(multi_, &queued) : nullptr) {
         if (m->msg != CURLMSG_DONE) continue;
         CURL* e = m->easy_handle;
         const CURLcode rc = m->data.result;

@@ -417,6 +417,26 @@ TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
     EXPECT_EQ(answered->body(), "s201");
 }
 
+// Curl starts with the first request it sends; a stand-in's answers never wait for it.
+TEST(HttpStandInTest, AnswersAtTheNextStepOfAClientThatNeverSentARequest) {
+    HttpClient client;
+    client.SetStandIn([](const HttpRequestOptions&) {
+        HttpClient::StandInAnswer a;
+        a.status = 201;
+        a.body = "made up";
+        return a;
+    });
+    int calls = 0;
+    auto r = client.Get("http://127.0.0.1:9/", {}, [&](const HttpRequest&) { ++calls; });
+    EXPECT_FALSE(r->done());
+    client.Step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(r->ok());
+    EXPECT_EQ(r->status(), 201);
+    EXPECT_EQ(r->body(), "made up");
+    EXPECT_EQ(client.Pending(), 0u);
+}
+
 TEST_F(HttpClientTest, DestroyingTheClientDropsPendingRequestsSilently) {
     RawServer silent(RawServer::Silent);
     auto client = std::make_unique<HttpClient>();
