@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/app/WindowRenderer.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -131,12 +132,7 @@ bool Engine::OpenWindow() {
         Log::Error(std::string("No window: ") + SDL_GetError());
         return false;
     }
-    sdlRenderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlRenderer_) {
-        Log::Print("No accelerated renderer; drawing in software");
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    sdlRenderer_ = CreateWindowRenderer(window_);
     if (!sdlRenderer_) {
         Log::Error(std::string("No renderer: ") + SDL_GetError());
         return false;
