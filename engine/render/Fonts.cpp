@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -100,8 +99,14 @@ struct FontState {
             const char* file = bold ? kBoldFile : kRegularFile;
             f.path = FindFontFile(file);
             if (!f.path.empty()) {
-                std::ifstream in(f.path, std::ios::binary);
-                f.data.assign(std::istreambuf_iterator<char>(in), {});
+                // In one read: a character at a time took milliseconds of the first picture.
+                std::ifstream in(f.path, std::ios::binary | std::ios::ate);
+                const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+                if (size > 0) {
+                    f.data.resize(static_cast<size_t>(size));
+                    in.seekg(0);
+                    if (!in.read(f.data.data(), size)) f.data.clear();
+                }
             }
             if (f.data.empty()) {
                 f.path.clear();
