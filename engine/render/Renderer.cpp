@@ -187,10 +187,23 @@ void Renderer::UpdateScale() {
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     outputScale_ = sy > 0 ? sy : 1;
+    atlas_->SetScale(RasterScale(outputScale_));
+}
+
+float Renderer::RasterScale(float outputScale) {
     // Sprites are never drawn below canvas resolution, so a small window can grow without
     // every sprite being drawn again; above it, quarter steps keep a window being dragged
     // larger from drawing them again at every size on the way.
-    atlas_->SetScale(std::max(1.f, std::ceil(outputScale_ * 4.f - 1e-3f) / 4.f));
+    return std::max(1.f, std::ceil(outputScale * 4.f - 1e-3f) / 4.f);
+}
+
+void Renderer::DrawAhead(std::shared_ptr<const Sprite> sprite, int width, int height,
+                         const std::string& keepIn) {
+    if (width <= 0 || height <= 0) return;
+    // The logical screen letterboxed into the window.
+    const float output = std::min(static_cast<float>(width) / kLogicalWidth,
+                                  static_cast<float>(height) / kLogicalHeight);
+    SpriteAtlas::DrawAhead(std::move(sprite), RasterScale(output), keepIn);
 }
 
 bool Renderer::Frame::operator==(const Frame& o) const {

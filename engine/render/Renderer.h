@@ -57,6 +57,14 @@ class Renderer {
     bool WritePng(const std::string& path);
     /// Rasterises every registered sprite now, so that no frame pays for it later.
     void PrepareSprites();
+    /// Starts drawing `sprite` on a thread of its own, at the scale a window of `width` x
+    /// `height` pixels draws sprites at, so that the window's first picture finds it drawn: a
+    /// large sprite of that picture is drawn while the window opens. With `keepIn` the picture
+    /// is kept in that folder and read back on the next start of the same build of the program
+    /// instead of being drawn again; a file that is stale or damaged is drawn again and
+    /// replaced.
+    static void DrawAhead(std::shared_ptr<const Sprite> sprite, int width, int height,
+                          const std::string& keepIn = {});
 
     /// Looks at the world from `center` with the half-height `orthographicSize`, drawn below a
     /// strip of `topInset` screen units along the top edge; Draw sets it from the main camera.
@@ -104,6 +112,8 @@ class Renderer {
     void DrawTriangles(const Sprite* sprite, const std::vector<Vertex>& vertices,
                        const Affine2D& localToWorld);
     void UpdateScale();
+    /// The atlas's scale for `outputScale` output pixels per reference screen unit.
+    static float RasterScale(float outputScale);
     void Visit(Transform& t);
     Command& Record(Command::Kind kind, const Affine2D& localToWorld);
     // Keeps the command in the picture being written down; outside Draw, draws it at once.

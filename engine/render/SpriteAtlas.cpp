@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/internal/PictureFile.h"
 
 namespace zv {
 
@@ -73,7 +78,82 @@ std::string NameOf(const Sprite& s) {
     return s.path().empty() ? std::string("(unnamed)") : "\"" + s.path() + "\"";
 }
 
+// Pictures of sprites drawn ahead of need, each on a thread of its own, until the atlas that
+// first needs one takes it. The threads are joined when the program ends.
+class Ahead {
+  public:
+    struct Picture {
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        float scale = 0;
+        bool done = false;
+    };
+
+    static Ahead& Get() {
+        static Ahead ahead;
+        return ahead;
+    }
+
+    void Start(std::shared_ptr<const Sprite> sprite, float scale, int pad, std::string folder) {
+        std::lock_guard lock(mutex_);
+        if (pictures_.count(sprite->id())) return;
+        auto picture = std::make_shared<Picture>();
+        picture->scale = scale;
+        pictures_[sprite->id()] = picture;
+        threads_.emplace_back([this, sprite, picture, scale, pad, folder] {
+            int w = 0, h = 0;
+            std::vector<uint32_t> px;
+            uint64_t key = 0;
+            std::string file;
+            const int maxSide = SpriteAtlas::kMaxTextureSize - 2 * pad;
+            if (!folder.empty() && SpriteAtlas::RasterSize(*sprite, scale, maxSide, &w, &h)) {
+                key = PictureFile::KeyFor(*sprite, w, h, pad);
+                file = PictureFile::PathFor(folder, sprite->path());
+                px = PictureFile::Read(file, key, w, h, pad);
+            }
+            const bool kept = !px.empty();
+            if (!kept) px = SpriteAtlas::Rasterise(*sprite, scale, maxSide, pad, &w, &h);
+            // Kept for the next start after it is handed over, so the picture waits for no file.
+            std::vector<uint32_t> copy =
+                !kept && key != 0 && !px.empty() ? px : std::vector<uint32_t>();
+            {
+                std::lock_guard done(mutex_);
+                picture->px = std::move(px);
+                picture->w = w;
+                picture->h = h;
+                picture->done = true;
+            }
+            drawn_.notify_all();
+            if (!copy.empty()) PictureFile::Write(file, key, w, h, pad, copy);
+        });
+    }
+
+    /// The picture drawn ahead for `sprite`, waited for if it is still being drawn; null when
+    /// none was started. Either way the sprite has none afterwards.
+    std::shared_ptr<Picture> Take(const Sprite& sprite) {
+        std::unique_lock lock(mutex_);
+        auto it = pictures_.find(sprite.id());
+        if (it == pictures_.end()) return nullptr;
+        std::shared_ptr<Picture> picture = it->second;
+        pictures_.erase(it);
+        drawn_.wait(lock, [&] { return picture->done; });
+        return picture;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable drawn_;
+    std::map<uint64_t, std::shared_ptr<Picture>> pictures_;
+    std::vector<std::jthread> threads_;  // last: joined before the rest goes
+};
+
 }  // namespace
+
+void SpriteAtlas::DrawAhead(std::shared_ptr<const Sprite> sprite, float scale,
+                            const std::string& keepIn) {
+    if (sprite && sprite->draw() && scale > 0)
+        Ahead::Get().Start(std::move(sprite), scale, kPad, keepIn);
+}
 
 SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
@@ -321,14 +401,29 @@ SpriteAtlas::Entry SpriteAtlas::Make(const Sprite& sprite) {
         }
     }
     if (!e.texture) return e;
+    // A picture drawn ahead is the same as one drawn now, if it was drawn at this size.
+    std::shared_ptr<Ahead::Picture> ahead = e.fromPixels ? nullptr : Ahead::Get().Take(sprite);
+    if (ahead && (ahead->scale != scale_ || ahead->w != w || ahead->h != h || ahead->px.empty()))
+        ahead = nullptr;
     void* pixels = nullptr;
     int pitch = 0;
     bool drawn = false;
     if (!e.fromPixels && direct_ && SDL_LockTexture(e.texture, &outer, &pixels, &pitch) == 0) {
-        drawn = RasteriseInto(sprite, w, h, kPad, static_cast<uint32_t*>(pixels), pitch / 4);
+        auto* to = static_cast<uint32_t*>(pixels);
+        if (ahead) {
+            for (int y = 0; y < oh; ++y)
+                std::copy_n(ahead->px.data() + static_cast<ptrdiff_t>(y) * ow, ow,
+                            to + static_cast<ptrdiff_t>(y) * (pitch / 4));
+            drawn = true;
+        } else {
+            drawn = RasteriseInto(sprite, w, h, kPad, to, pitch / 4);
+        }
         SDL_UnlockTexture(e.texture);
     } else {
-        if (!e.fromPixels) padded = Rasterise(sprite, scale_, maxSide_ - 2 * kPad, kPad, &w, &h);
+        if (ahead)
+            padded = std::move(ahead->px);
+        else if (!e.fromPixels)
+            padded = Rasterise(sprite, scale_, maxSide_ - 2 * kPad, kPad, &w, &h);
         drawn = !padded.empty() && SDL_UpdateTexture(e.texture, &outer, padded.data(), ow * 4) == 0;
     }
     if (!drawn) {

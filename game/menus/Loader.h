@@ -12,6 +12,8 @@ class Loader : public Behaviour {
     /// The scene to open after the loading scene: "Start", or what the command line asked for.
     static std::string firstScene;
     static constexpr float kWait = 1.5f;
+    /// The backdrop of the loading scene, the largest picture of the first one the game shows.
+    static constexpr const char* kBackdrop = "Sprites/Start/wall_1";
     void Start() override;
 
   private:

@@ -36,7 +36,7 @@ void BuildLoading(World& w) {
     GameObject* canvas = w.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     GameObject* bg = kit::Fill("Backdrop", &canvas->transform());
-    kit::AddImage(bg, "Sprites/Start/wall_1");
+    kit::AddImage(bg, Loader::kBackdrop);
     GameObject* ball = kit::Ui("Ball", &canvas->transform(), {0, 220}, {300, 300});
     kit::AddImage(ball, "Sprites/Ball/starBall");
     ball->AddComponent<ChangeBallSprite>();

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <thread>
 
+#include "engine/render/internal/PictureFile.h"
 #include "engine/render/internal/SpriteAtlas.h"
 #include "support/RenderFixture.h"
 
@@ -187,6 +194,147 @@ TEST(AtlasRasterise, APaddedPictureIsThePictureWithItsEdgesRepeatedAround) {
                     << x << "," << y;
             }
     }
+}
+
+// The pixels of an entry, read back from its texture (the software renderer's can be locked).
+std::vector<uint32_t> PixelsOf(const SpriteAtlas::Entry& e) {
+    std::vector<uint32_t> out;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(e.texture, &e.rect, &pixels, &pitch) != 0) return out;
+    for (int y = 0; y < e.rect.h; ++y)
+        for (int x = 0; x < e.rect.w; ++x)
+            out.push_back(static_cast<const uint32_t*>(pixels)[y * (pitch / 4) + x]);
+    SDL_UnlockTexture(e.texture);
+    return out;
+}
+
+// A radial glow that counts how often it is drawn.
+std::shared_ptr<Sprite> CountedGlow(std::atomic<int>* draws) {
+    return Sprite::Create({60, 40}, [draws](cairo_t* cr, double w, double h) {
+        ++*draws;
+        cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, w / 2);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.8, 0.2, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.2, 0.1, 1, 0);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+    });
+}
+
+class PictureTest : public AtlasTest {
+  protected:
+    void SetUp() override {
+        AtlasTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("zv-pictures-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        AtlasTest::TearDown();
+    }
+    // Waits until the thread that drew a picture ahead has kept it.
+    bool WaitForFile(const std::string& file) {
+        for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::filesystem::exists(file);
+    }
+    // Waits until `file` holds a sound picture of `sprite` again.
+    bool KeptAgain(const std::string& file, const Sprite& sprite) {
+        const uint64_t key = PictureFile::KeyFor(sprite, 60, 40, 1);
+        for (int i = 0; i < 500; ++i) {
+            Log::Capture ignored;  // the damaged file, until it is replaced
+            if (!PictureFile::Read(file, key, 60, 40, 1).empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(PictureTest, APictureDrawnAheadIsTheOneTheAtlasWouldDraw) {
+    std::atomic<int> draws{0};
+    auto glow = CountedGlow(&draws);
+    const std::vector<uint32_t> own = PixelsOf(atlas->Get(*glow));
+    EXPECT_EQ(draws, 1);
+
+    auto again = CountedGlow(&draws);
+    SpriteAtlas::DrawAhead(again, 1);
+    const std::vector<uint32_t> ahead = PixelsOf(atlas->Get(*again));
+    EXPECT_EQ(draws, 2) << "drawn once, ahead, and not again by the atlas";
+    EXPECT_EQ(ahead, own);
+
+    // Drawn ahead at another scale, the atlas draws it itself at its own.
+    auto other = CountedGlow(&draws);
+    SpriteAtlas::DrawAhead(other, 2);
+    EXPECT_EQ(PixelsOf(atlas->Get(*other)), own);
+    EXPECT_EQ(draws, 4);
+}
+
+TEST_F(PictureTest, AKeptPictureIsReadBackAndAStaleOrDamagedOneDrawnAgain) {
+    std::atomic<int> draws{0};
+    auto glow = CountedGlow(&draws);
+    const std::string file = PictureFile::PathFor(folder.string(), glow->path());
+    SpriteAtlas::DrawAhead(glow, 1, folder.string());
+    const std::vector<uint32_t> drawn = PixelsOf(atlas->Get(*glow));
+    ASSERT_TRUE(WaitForFile(file));
+    ASSERT_EQ(draws, 1);
+
+    // The next start of the same program reads it instead of drawing it.
+    auto reread = [&] {
+        SpriteAtlas fresh(renderer->sdlRenderer());
+        SpriteAtlas::DrawAhead(glow, 1, folder.string());
+        return PixelsOf(fresh.Get(*glow));
+    };
+    EXPECT_EQ(reread(), drawn);
+    EXPECT_EQ(draws, 1);
+
+    // Damaged: a pixel changed, cut short, or longer than it says. Each is drawn again (and
+    // logged) and kept anew, then read again as before.
+    struct Damage {
+        const char* what;
+        void (*apply)(const std::string& file);
+    };
+    const Damage damages[] = {
+        {"a changed pixel",
+         [](const std::string& f) {
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(200);
+             io.put('\x5a');
+         }},
+        {"cut short",
+         [](const std::string& f) {
+             std::filesystem::resize_file(f, std::filesystem::file_size(f) - 4);
+         }},
+        {"too long", [](const std::string& f) { std::ofstream(f, std::ios::app) << "more"; }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        d.apply(file);
+        const int before = draws;
+        Log::Capture log;
+        EXPECT_EQ(reread(), drawn);
+        EXPECT_EQ(draws, before + 1);
+        EXPECT_TRUE(log.Contains("damaged"));
+        ASSERT_TRUE(KeptAgain(file, *glow));
+        EXPECT_EQ(reread(), drawn);
+        EXPECT_EQ(draws, before + 1);
+    }
+
+    // Stale: kept for another sprite (another build gives another key the same way). Drawn
+    // again without a word.
+    auto other = CountedGlow(&draws);
+    const uint64_t otherKey = PictureFile::KeyFor(*other, 60, 40, 1);
+    ASSERT_NE(otherKey, PictureFile::KeyFor(*glow, 60, 40, 1));
+    ASSERT_TRUE(PictureFile::Write(file, otherKey, 60, 40, 1, std::vector<uint32_t>(62 * 42, 7)));
+    const int before = draws;
+    Log::Capture log;
+    EXPECT_EQ(reread(), drawn);
+    EXPECT_EQ(draws, before + 1);
+    EXPECT_EQ(log.Lines().size(), 0u);
+    EXPECT_TRUE(KeptAgain(file, *glow));
 }
 
 }  // namespace

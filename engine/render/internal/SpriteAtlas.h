@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,13 @@ class SpriteAtlas {
     /// Sprites that have a texture (or a note that they cannot have one).
     size_t size() const { return entries_.size(); }
 
+    /// Starts drawing `sprite` at `scale` on a thread of its own; the first atlas that needs it
+    /// at that scale takes that picture instead of drawing it (waiting for it if need be).
+    /// With `keepIn`, the picture is read from that folder if it was kept there by an earlier
+    /// run of the same build (see PictureFile), and kept there otherwise.
+    static void DrawAhead(std::shared_ptr<const Sprite> sprite, float scale,
+                          const std::string& keepIn = {});
+
     /// Rasterises a drawn sprite at `scale` pixels per canvas unit (capped so that neither side
     /// passes `maxSide`) into straight-alpha ARGB8888 pixels, row by row from the top. Empty
     /// when the sprite has no draw function or no area.
@@ -57,10 +65,11 @@ class SpriteAtlas {
     static std::vector<uint32_t> Rasterise(const Sprite& sprite, float scale, int maxSide, int pad,
                                            int* width, int* height);
 
-  private:
     /// The size in pixels of a drawn sprite's picture (see Rasterise); false when it has no
     /// draw function or no area.
     static bool RasterSize(const Sprite& sprite, float scale, int maxSide, int* width, int* height);
+
+  private:
     /// Draws the sprite as a `w` x `h` picture inside a margin of `pad` repeated edge pixels,
     /// into `px` (rows `stride` pixels apart). False when cairo could not draw.
     static bool RasteriseInto(const Sprite& sprite, int w, int h, int pad, uint32_t* px,
