@@ -1,7 +1,10 @@
 // The zorvane executable: play in a window, run headless, take a screenshot, prove the levels
 // winnable, or draw the game's icon.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/Icon.h"
@@ -14,6 +17,8 @@
 #include "engine/app/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "game/level/build/LevelFile.h"
 #include "game/level/replay/ReplayStore.h"
 #include "game/menus/Loader.h"
@@ -32,6 +37,34 @@ bool OpenFirstScenes(Engine& engine, const std::string& scene, bool direct) {
     if (!w.LoadSceneNow(kLoadingScene)) return false;
     if (direct) return w.LoadSceneNow(Loader::firstScene);
     return true;
+}
+
+/// A program that starts the game and waits for it to show something (the start-up benchmark)
+/// names an open file descriptor in ZORVANE_FIRST_PICTURE_FD: the game writes one line to it
+/// once its first picture is shown (in a window: on the screen; a screenshot: written;
+/// headless: its first frame run) and closes it.
+void AnnounceFirstPicture() {
+    static bool announced = false;
+    if (announced) return;
+    announced = true;
+    const char* value = std::getenv("ZORVANE_FIRST_PICTURE_FD");
+    if (!value || !*value) return;
+    char* end = nullptr;
+    const long fd = std::strtol(value, &end, 10);
+    // Never the standard streams, whatever the variable says.
+    if (*end != '\0' || fd <= 2 || fd > 65535) return;
+    const char line[] = "first picture\n";
+    if (write(static_cast<int>(fd), line, sizeof line - 1) < 0) return;
+    close(static_cast<int>(fd));
+}
+
+/// Whether a window may open: a display is named, or SDL's driver is (the engine decides).
+bool DisplayNamed() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return true;
+    }
+    return false;
 }
 
 /// "1 to 50", or the numbers one by one where some are missing.
@@ -149,17 +182,24 @@ int main(int argc, char** argv) {
 
     EngineOptions options;
     options.headless = cl.headless || cl.mode == CommandLine::Mode::Screenshot;
+    // The loading scene's backdrop is drawn while the window opens, or read from the picture
+    // an earlier start kept.
+    if (!options.headless && DisplayNamed())
+        Renderer::DrawAhead(Sprite::Find(Loader::kBackdrop), cl.width, cl.height,
+                            Paths::DataDir() + "/pictures");
     options.audio = !options.headless;
     options.prefsPath = Paths::PrefsFile();
     options.width = cl.width;
     options.height = cl.height;
     options.seed = cl.seed;
+    options.firstPicture = AnnounceFirstPicture;
     Engine engine(options);
 
     if (cl.mode == CommandLine::Mode::Screenshot) {
         if (!OpenFirstScenes(engine, cl.scene, true)) return 1;
         engine.Frames(cl.frames > 0 ? cl.frames : CommandLine::kScreenshotFrames);
         if (!engine.Screenshot(cl.file)) return 1;
+        AnnounceFirstPicture();
         std::printf("%s\n", cl.file.c_str());
         return 0;
     }
@@ -174,7 +214,9 @@ int main(int argc, char** argv) {
     ReplayStore::SetFolder(Paths::DataDir() + "/replays");
     if (!OpenFirstScenes(engine, cl.scene, false)) return 1;
     if (engine.headless()) {
-        engine.Frames(cl.frames > 0 ? cl.frames : 600);
+        engine.Frame();
+        AnnounceFirstPicture();
+        engine.Frames((cl.frames > 0 ? cl.frames : 600) - 1);
         return 0;
     }
     return engine.RunWindow(cl.frames);

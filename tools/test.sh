@@ -49,3 +49,6 @@ if [ -x build/bench/game_bench ]; then
   ZORVANE_DATA_DIR="$data" build/bench/game_bench --benchmark_min_time=0.05 | tail -n 4
   rm -rf "$data"
 fi
+if [ -x build/bench/startup_bench ]; then
+  build/bench/startup_bench | tail -n 8
+fi

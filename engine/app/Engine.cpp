@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "engine/app/WindowRenderer.h"
 #include "engine/audio/Mixer.h"
@@ -230,6 +231,7 @@ int Engine::RunWindow(long maxFrames) {
     long frames = 0;
     bool quit = false;
     if (renderer_->Draw(world_)) renderer_->Present();  // the scene as it was built
+    if (options_.firstPicture) std::exchange(options_.firstPicture, nullptr)();
     while (!quit) {
         HandleEvents(quit);
         auto now = Clock::now();

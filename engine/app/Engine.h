@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ struct EngineOptions {
     int width = 540, height = 960;
     std::optional<uint64_t> seed;
     std::string title = "Zorvane";
+    /// Called once, right after the window shows its first picture.
+    std::function<void()> firstPicture;
 };
 
 /// The whole engine for one run: the world and every system hooked into its frame, in a
