@@ -159,8 +159,13 @@ void Mixer::MixLocked(float* out, size_t frames) {
             v.tailPosition = pos;
         }
         // A playing voice always has a clip with samples and a position inside it; until the
-        // samples are made it waits at its start.
-        if (!v.alive || !v.playing || !v.clip->ready()) continue;
+        // samples are made it waits at its start, and then comes in with a short fade, since a
+        // loop's first sample need not be silent.
+        if (!v.alive || !v.playing) continue;
+        if (!v.clip->ready()) {
+            v.fadeInLeft = kTailFrames;
+            continue;
+        }
         const AudioClip& clip = *v.clip;
         const double step = static_cast<double>(v.pitch) * clip.sampleRate / kSampleRate;
         const float gain = v.mute ? 0.f : v.volume;
@@ -178,7 +183,12 @@ void Mixer::MixLocked(float* out, size_t frames) {
             const float a = s[i];
             // Past the last sample a looping clip continues at its start, a one-shot in silence.
             const float b = i + 1 < n ? s[i + 1] : (v.loop ? s[0] : 0.f);
-            out[f * kChannels] += gain * (a + (b - a) * frac);
+            if (v.fadeInLeft > 0) {
+                const float fade = 1.f - static_cast<float>(v.fadeInLeft--) / kTailFrames;
+                out[f * kChannels] += gain * fade * (a + (b - a) * frac);
+            } else {
+                out[f * kChannels] += gain * (a + (b - a) * frac);
+            }
             pos += step;
             if (pos >= end) {
                 if (!v.loop) {
@@ -391,6 +401,7 @@ void Mixer::Play(VoiceId id) {
         if (!v) return;
         CutShort(*v);
         v->position = 0;
+        v->fadeInLeft = 0;
         v->playing = v->clip && v->clip->frames() > 0;
         if (v->playing) clip = v->clip;
     }

@@ -24,9 +24,9 @@ namespace zv {
 /// A clip made later (AudioClip::Later) can be given to a voice before its samples exist. With
 /// a device, the mixer's maker thread makes it (a clip asked to play first, the others in the
 /// order they were set), and a voice asked to play it waits at its start, silent, until the
-/// samples arrive; it then starts from its first sample. Headless, Advance keeps time on the
-/// clip's known length without making it, since nothing is heard; Render waits as the device
-/// does.
+/// samples arrive; it then starts from its first sample, fading in over a few milliseconds.
+/// Headless, Advance keeps time on the clip's known length without making it, since nothing is
+/// heard; Render waits as the device does.
 ///
 /// Every call is meant for the game's thread; the voice state is shared with the audio thread
 /// under a mutex.
@@ -113,6 +113,7 @@ class Mixer {
         float tailGain = 0;
         int tailLeft = 0;
         bool tailLoop = false;
+        int fadeInLeft = 0;  ///< frames of the fade-in after waiting for the clip's samples
     };
     static constexpr int kTailFrames = 256;  ///< about 6 ms
     /// Starts the fade-out of what `v` plays now. Caller holds mutex_.

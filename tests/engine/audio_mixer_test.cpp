@@ -450,10 +450,16 @@ TEST_F(MixerTest, AVoiceWaitsSilentAtItsStartUntilItsClipIsMade) {
 
     gate.Open();
     clip->samples();  // waits for the maker thread
-    std::vector<float> out = Left(mixer.Render(4));
-    for (size_t i = 0; i < out.size(); ++i)
-        EXPECT_FLOAT_EQ(out[i], 0.001f * static_cast<float>(i)) << "starts at its first sample";
-    EXPECT_NEAR(mixer.Time(id), 4.f / kRate, 1e-6f);
+    // From its first sample, coming in over a few milliseconds: no step into the sound.
+    std::vector<float> out = Left(mixer.Render(600));
+    EXPECT_EQ(out[0], 0.f);
+    for (size_t i = 1; i < 256; ++i) {
+        ASSERT_LT(out[i], 0.001f * static_cast<float>(i)) << i;
+        ASSERT_GT(out[i], out[i - 1]) << i;
+    }
+    for (size_t i = 256; i < out.size(); ++i)
+        ASSERT_FLOAT_EQ(out[i], 0.001f * static_cast<float>(i)) << i;
+    EXPECT_NEAR(mixer.Time(id), 600.f / kRate, 1e-6f);
 }
 
 TEST_F(MixerTest, HeadlessTimeRunsOnAClipThatIsNotMade) {
