@@ -62,6 +62,10 @@ struct Gate {
         }
         opened.notify_all();
     }
+    std::thread::id LastThread() {
+        std::lock_guard lock(mutex);
+        return lastThread;
+    }
     AudioClip::Recipe Recipe(std::vector<float> samples) {
         return [this, samples](const std::stop_token& stop) {
             std::unique_lock lock(mutex);
@@ -446,7 +450,7 @@ TEST_F(MixerTest, AVoiceWaitsSilentAtItsStartUntilItsClipIsMade) {
     EXPECT_TRUE(mixer.IsPlaying(id));
     EXPECT_FLOAT_EQ(mixer.Time(id), 0.f);
     ASSERT_TRUE(WaitFor([&] { return gate.runs == 1; }));
-    EXPECT_NE(gate.lastThread, std::this_thread::get_id());
+    EXPECT_NE(gate.LastThread(), std::this_thread::get_id());
 
     gate.Open();
     clip->samples();  // waits for the maker thread
@@ -504,7 +508,7 @@ TEST(MixerMakerTest, WithADeviceClipsAreMadeAheadOffTheCallersThread) {
     VoiceId id = mixer.CreateVoice();
     mixer.SetClip(id, clip);  // not played: made anyway, so that it is ready when it is
     ASSERT_TRUE(WaitFor([&] { return clip->ready(); }));
-    EXPECT_NE(gate.lastThread, std::this_thread::get_id());
+    EXPECT_NE(gate.LastThread(), std::this_thread::get_id());
     EXPECT_EQ(gate.runs, 1);
 }
 
