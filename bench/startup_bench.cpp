@@ -97,8 +97,14 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (dupFd) posix_spawn_file_actions_adddup2(&actions, dupFd->first, dupFd->second);
+    // A group of its own, so that a run that hangs can be stopped with everything it started.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -139,7 +145,7 @@ class Xvfb {
     }
     ~Xvfb() {
         if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
+        kill(-pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
     const std::string& display() const { return display_; }
@@ -187,7 +193,7 @@ Run RunGame(const std::vector<std::string>& args, const std::string& display,
     close(fds[0]);
     int status = 0;
     rusage usage{};
-    if (run.firstPictureMs < 0) kill(pid, SIGKILL);
+    if (run.firstPictureMs < 0) kill(-pid, SIGKILL);
     wait4(pid, &status, 0, &usage);
     run.exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -262,7 +268,10 @@ double WindowHeapPeak(const std::string& display) {
     TempDir out;
     const Run run =
         RunGame(kWindowSession, display, {"heaptrack", "-o", (out.path / "heap").string()});
-    if (!run.exitedCleanly) return -1;
+    if (!run.exitedCleanly) {
+        gNotes.push_back("the window run under heaptrack did not end cleanly: no heap figure");
+        return -1;
+    }
     for (const auto& f : fs::directory_iterator(out.path)) {
         const std::string cmd = "heaptrack_print '" + f.path().string() + "' 2>/dev/null";
         FILE* p = popen(cmd.c_str(), "r");
@@ -286,6 +295,7 @@ double WindowHeapPeak(const std::string& display) {
         pclose(p);
         if (mb >= 0) return mb;
     }
+    gNotes.push_back("heaptrack_print gave no peak: no heap figure");
     return -1;
 }
 

@@ -34,7 +34,12 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
 // The GNU build id of the program itself, read from its notes; empty when it has none.
 std::string_view BuildId() {
     static const std::string id = [] {
-        std::string found;
+        // Nothing may allocate while the loader's list is walked: an allocator that unwinds
+        // the stack (a heap profiler) walks it too, and the two would wait on each other.
+        struct Found {
+            unsigned char bytes[64];
+            size_t size = 0;
+        } found;
         dl_iterate_phdr(
             [](dl_phdr_info* info, size_t, void* out) {
                 // The first object is the program itself.
@@ -49,9 +54,11 @@ std::string_view BuildId() {
                         const auto* name = at + sizeof(ElfW(Nhdr));
                         const auto* desc = name + ((note->n_namesz + 3) & ~3u);
                         if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 &&
-                            std::memcmp(name, "GNU", 4) == 0 && desc + note->n_descsz <= end) {
-                            static_cast<std::string*>(out)->assign(
-                                reinterpret_cast<const char*>(desc), note->n_descsz);
+                            std::memcmp(name, "GNU", 4) == 0 && desc + note->n_descsz <= end &&
+                            note->n_descsz <= sizeof(Found::bytes)) {
+                            auto* f = static_cast<Found*>(out);
+                            std::memcpy(f->bytes, desc, note->n_descsz);
+                            f->size = note->n_descsz;
                             return 1;
                         }
                         at = desc + ((note->n_descsz + 3) & ~3u);
@@ -60,7 +67,7 @@ std::string_view BuildId() {
                 return 1;
             },
             &found);
-        return found;
+        return std::string(reinterpret_cast<const char*>(found.bytes), found.size);
     }();
     return id;
 }
