@@ -42,11 +42,11 @@ cmake --build build-asan -j"$jobs"
 bash tools/fuzz.sh --runs 20000
 
 if [ -x build/bench/engine_bench ]; then
-  build/bench/engine_bench --benchmark_min_time=0.05 | tail -n 3
+  build/bench/engine_bench --benchmark_min_time=0.05 | tail -n 4
 fi
 if [ -x build/bench/game_bench ]; then
   data=$(mktemp -d)
-  ZORVANE_DATA_DIR="$data" build/bench/game_bench --benchmark_min_time=0.05 | tail -n 4
+  ZORVANE_DATA_DIR="$data" build/bench/game_bench --benchmark_min_time=0.05 | tail -n 6
   rm -rf "$data"
 fi
 if [ -x build/bench/startup_bench ]; then
