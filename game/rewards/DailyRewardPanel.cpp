@@ -70,8 +70,8 @@ GameObject* Day(int n, Transform* parent, Vec2 pos, bool grand, DailyReward* tab
     GameObject* entry = kit::Ui("Day " + std::to_string(n), parent, pos, size);
     const char* card = grand ? "Sprites/Reward/dayGrand" : kDays[n - 1].card;
     GameObject* button = kit::MakeButton("Button", &entry->transform(), {0, 0}, size, card,
-                                         [t = Ref<DailyReward>(table), n] {
-                                             if (t) (t.get()->*kClaims[n - 1])();
+                                         [t = Ref<DailyReward>(table), claim = kClaims[n - 1]] {
+                                             if (t) (t.get()->*claim)();
                                          });
     button->AddComponent<ButtonScript>();
     Transform* bt = &button->transform();

@@ -104,7 +104,7 @@ std::shared_ptr<Sprite> UpperSky() {
     if (!base || !base->draw()) return base;
     if (!sky) {
         constexpr double kSkyPart = 0.68;  // the hills start below this share of the height
-        sky = Sprite::Create(base->size(), [base, kSkyPart](cairo_t* cr, double w, double h) {
+        sky = Sprite::Create(base->size(), [base](cairo_t* cr, double w, double h) {
             cairo_save(cr);
             cairo_translate(cr, 0, h);
             cairo_scale(cr, 1, -1 / kSkyPart);
