@@ -5,6 +5,9 @@
 // plays at once: no code panel, no browser, no pause.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,6 +83,10 @@ class ReturningPlayer : public ::testing::Test {
         std::string tmpl = (fs::temp_directory_path() / "zv_returning_XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
+        // The cloud save's local copy and the log go to the data folder: this one, never the
+        // user's.
+        if (const char* was = std::getenv("ZORVANE_DATA_DIR")) savedDataDir_ = was;
+        setenv("ZORVANE_DATA_DIR", dir_.c_str(), 1);
         Settings& s = Settings::Get();
         s.Reset();
         s.Set("facebook.app_id", std::string(FakeFacebook::kAppId));
@@ -95,6 +102,10 @@ class ReturningPlayer : public ::testing::Test {
         engine_.reset();
         SecretStore::Use(nullptr);
         Settings::Get().Reset();
+        if (savedDataDir_)
+            setenv("ZORVANE_DATA_DIR", savedDataDir_->c_str(), 1);
+        else
+            unsetenv("ZORVANE_DATA_DIR");
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -161,6 +172,7 @@ class ReturningPlayer : public ::testing::Test {
 
     FakeFacebook facebook_;
     std::string dir_;
+    std::optional<std::string> savedDataDir_;
     std::unique_ptr<Engine> engine_;
     MainMenu* menu_ = nullptr;
     std::chrono::system_clock::time_point now_ = std::chrono::system_clock::now();
