@@ -35,21 +35,6 @@ using namespace zv;
 
 namespace {
 
-// The busiest level that exists: the most walls, hazards and moving parts.
-int BusiestLevel() {
-    int best = 2, most = -1;
-    for (int n : LevelFile::Available()) {
-        auto d = LevelFile::Load(LevelFile::PathFor(n));
-        if (!d) continue;
-        int count = static_cast<int>(d->walls.size() + d->spikes.size() + d->saws.size() +
-                                     d->gears.size() + d->barriers.size());
-        for (auto& g : d->sawGroups)
-            count += static_cast<int>(g.saws.size()) + 2;
-        if (count > most) most = count, best = n;
-    }
-    return best;
-}
-
 /// A level in play: the solution placed, Go pressed, the ball falling.
 struct LevelInPlay {
     Engine engine;
@@ -83,6 +68,22 @@ double MedianMicros(int reps, F f) {
     }
     std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
     return t[t.size() / 2];
+}
+
+// The busiest level that exists: the one whose frame, with its solution in play, costs the
+// most (its walls, hazards and moving parts all count, as much as they cost). Found once.
+int BusiestLevel() {
+    static const int busiest = [] {
+        int best = 2;
+        double most = -1;
+        for (int n : LevelFile::Available()) {
+            LevelInPlay play(n);
+            const double us = MedianMicros(120, [&] { play.engine.Frame(); });
+            if (us > most) most = us, best = n;
+        }
+        return best;
+    }();
+    return busiest;
 }
 
 /// A level frame against the Box2D step inside it, over the first five seconds of play (the
