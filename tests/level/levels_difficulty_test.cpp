@@ -13,10 +13,13 @@
 #include "app/LevelDifficulty.h"
 #include "engine/core/Log.h"
 #include "game/level/build/LevelScene.h"
+#include "support/Shell.h"
 
 using namespace zv;
 
 namespace {
+
+using zv::test::CommandOutput;
 
 using Row = LevelDifficulty::Row;
 
@@ -167,18 +170,6 @@ TEST_F(DifficultyScene, ALedgeStallsEveryRunAndACupUnderGoIsCovered) {
     EXPECT_EQ(slope.cupCovered, 0.f);
 }
 
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 // Every run draws from the seed and its own number, and the runs are cut into fixed tasks:
 // one process or three give the same figures.
 TEST(DifficultyCommand, SameNumbersOnOneProcessOrThree) {
@@ -197,8 +188,8 @@ TEST(DifficultyCommand, SameNumbersOnOneProcessOrThree) {
             row.erase("sim_seconds");
         return j;
     };
-    const nlohmann::json one = figures(Output("ZORVANE_JOBS=1 " + base));
-    const nlohmann::json three = figures(Output("ZORVANE_JOBS=3 " + base));
+    const nlohmann::json one = figures(CommandOutput("ZORVANE_JOBS=1 " + base));
+    const nlohmann::json three = figures(CommandOutput("ZORVANE_JOBS=3 " + base));
     EXPECT_TRUE(std::filesystem::exists(data / "plot.png"));
     std::filesystem::remove_all(data);
     ASSERT_TRUE(one.is_object());

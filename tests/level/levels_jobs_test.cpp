@@ -8,19 +8,11 @@
 
 #include <unistd.h>
 
+#include "support/Shell.h"
+
 namespace {
 
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
+using zv::test::CommandOutput;
 
 TEST(CheckLevelsJobs, SideBySideReportsWhatOneProcessReports) {
     const std::filesystem::path data =
@@ -29,8 +21,8 @@ TEST(CheckLevelsJobs, SideBySideReportsWhatOneProcessReports) {
     // Levels out of order: the report keeps the order asked for.
     const std::string base = "env -u DISPLAY ZORVANE_DATA_DIR=" + data.string() + " " +
                              ZORVANE_BINARY_DIR "/zorvane check-levels 4 2 3 --json 2>/dev/null";
-    const std::string one = Output("ZORVANE_JOBS=1 " + base);
-    const std::string three = Output("ZORVANE_JOBS=3 " + base);
+    const std::string one = CommandOutput("ZORVANE_JOBS=1 " + base);
+    const std::string three = CommandOutput("ZORVANE_JOBS=3 " + base);
     std::filesystem::remove_all(data);
     ASSERT_NE(one.find("\"level\":4"), std::string::npos) << one;
     EXPECT_LT(one.find("\"level\":4"), one.find("\"level\":2"));

@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/secrets/SecretStore.h"
+#include "support/Shell.h"
 
 namespace zv {
 namespace {
@@ -22,14 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Shell(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    return zv::test::CommandOutput(cmd);
 }
 
 void Stop(pid_t pid) {
