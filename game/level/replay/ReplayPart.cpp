@@ -82,7 +82,7 @@ class ReplayControls : public Behaviour {
     Ref<GameObject> camera;
     /// The level's top bar, which the controls follow (it moves under an advert banner).
     Ref<GameObject> bar;
-    Ref<GameObject> holder, again;
+    Ref<GameObject> holder, again, speed;
     Ref<Text> speedText;
     std::string leaveTo;
 
@@ -104,6 +104,8 @@ class ReplayControls : public Behaviour {
         if (over && !wasOver_) SetSpeed(1);
         wasOver_ = over;
         Show(again, over && !leaving_);
+        // Nothing is left to speed up once the run is over and its panel shows.
+        Show(speed, !over);
     }
 
     void OnDestroy() override {
@@ -224,6 +226,7 @@ GameObject* BuildPlayer(Transform* canvas, Gameplay* g, Replays::Playback playba
     speed->AddComponent<ButtonScript>();
     GameObject* label = kit::Ui("Speed", &speed->transform(), {0, -62}, {150, 44});
     controls->speedText = kit::AddText(label, "1x", 34, true, Color::White());
+    controls->speed = speed;
 
     // Once over, "watch again" where the watch button was, over the cover like the controls.
     GameObject* again = WatchButton("Replay Again", canvas, [self] {
