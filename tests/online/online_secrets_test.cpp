@@ -26,16 +26,7 @@ std::string Shell(const std::string& cmd) {
     return zv::test::CommandOutput(cmd);
 }
 
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
+using zv::test::Stop;
 
 class DesktopSecrets : public ::testing::Test {
   protected:

@@ -1,8 +1,13 @@
 #pragma once
-// What a shell command prints on its standard output, for tests that run the game's own
-// binary (or a helper tool) as a user would.
+// For tests that run the game's own binary (or a helper tool) as a user would: what a shell
+// command prints, and stopping a process they started.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace zv::test {
 
@@ -17,6 +22,18 @@ inline std::string CommandOutput(const std::string& command) {
         out.append(buf, n);
     pclose(p);
     return out;
+}
+
+/// Stops a process the test started: asked first, killed after two seconds; reaped either way.
+inline void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
 }
 
 }  // namespace zv::test

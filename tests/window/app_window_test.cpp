@@ -3,11 +3,13 @@
 // the tests never touch the caller's screen, saves or sound.
 #include <cairo.h>
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "support/Shell.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,13 +26,7 @@ extern char** environ;
 namespace {
 
 std::string Shell(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p))
-        out += buf;
-    pclose(p);
+    std::string out = zv::test::CommandOutput(cmd);
     while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
         out.pop_back();
     return out;
@@ -88,16 +84,7 @@ std::string StartXvfb(pid_t& pid) {
     return number.empty() ? "" : ":" + number;
 }
 
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
+using zv::test::Stop;
 
 struct Pixel {
     int r, g, b;
